@@ -1,0 +1,58 @@
+// The table game: its state, the frame loop and the start-up loading.
+#pragma once
+#include <cstdint>
+
+// Game state, owned here for the whole run.
+extern unsigned char pal[768];          // normal palette, six-bit components
+extern unsigned char bumperpal[768];    // flash palette: pal with entry 189 lit
+extern unsigned char backdrop[153792];  // 96 board tiles, 12 rows of 8, 1602 bytes each
+extern unsigned char* ball;             // the ball's planar bitmap
+extern unsigned char objectdrop[153600];  // object code of board pixel (x, y) at y x 320 + x
+extern unsigned char c;                 // last key code read
+extern short cameray;                   // board row in window row 0, 0-240
+extern short dragupy;
+extern short dragdowny;
+extern float ballmomx;  // positive moves the ball left
+extern float ballmomy;  // positive moves the ball up
+extern float gravity;
+extern float friction;
+extern float ballx;  // window column of the ball's left edge, 0-307
+extern float bally;  // window row of the ball's top edge, 0-227
+extern short bumpercolor;  // 100 idle, 255 when a bumper was hit this frame
+
+// Start values of the state, as main sets them before loading.
+void resetstate();
+
+// One frame of play: motion, collision, and the picture drawn into the
+// hidden page with a bumper flash if one was hit.
+void moveball();
+short bumpedleft();
+short bumpedright();
+short bumpeddown();
+short bumpedup();
+void drawboard();
+
+// Start-up loading from "kelto.dat"; ends the program on a palette or ball
+// failure.
+void loadgraphics();
+
+// Reads a bitmap member: a 16-bit count and that many items of tileblocksize
+// bytes. Ends the program through error() on any failure.
+unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize,
+                               int16_t* numberofitems);
+// The fatal report: prints it, returns to text mode and ends with status 255.
+[[noreturn]] void error(const char* input, int inputline, const char* dateconst, const char* timeconst,
+                        const char* errortype);
+// How error() ends the program; std::exit unless a harness catches it.
+extern void (*fatalexit)(int status);
+
+// Applies one key code read from the keyboard.
+void applykey(unsigned char code);
+
+// The whole game from its start values to Escape: loading, then the frame
+// loop. The hooks, when given, let a tool watch and stop the loop.
+struct passhooks {
+    void (*beforekeys)(long pass);  // just before the key check of the pass
+    bool (*afterpass)(long pass);   // after its key was applied; false stops
+};
+void rungame(const passhooks* hooks = nullptr);

@@ -1,0 +1,7 @@
+#include "game/kelto.h"
+
+int main()
+{
+    rungame();
+    return 0;
+}

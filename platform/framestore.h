@@ -1,0 +1,33 @@
+// The state every backend shares: the frame store, the palette in force and
+// where the display starts. Only backends and tests include this.
+#pragma once
+#include <cstddef>
+
+constexpr int kStoreRows = 819;
+constexpr int kStoreWidth = 320;
+constexpr int kStoreSize = kStoreRows * kStoreWidth;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+
+extern unsigned char framestore[kStoreSize];
+// The palette in force, each component already cut to six bits.
+extern unsigned char framepalette[768];
+// Byte index of the screen's top-left pixel in the frame store.
+extern long displaystart;
+
+// What x_set_mode does to memory: store cleared, offsets 0, display at 0.
+void fs_reset();
+// Clears the store only (the text mode switch).
+void fs_clear();
+// Swaps the page offsets and points the display at column x, row y of the
+// new visible page.
+void fs_flip(int x, int y);
+// Loads palette entries, keeping the low six bits.
+void fs_load_palette(const unsigned char* palette, int num_colors, int start_color);
+// The 320x240 picture on screen now, as colour indices; pixels beyond the
+// store read 0.
+void fs_window(unsigned char out[kScreenWidth * kScreenHeight]);
+// A six-bit component as eight bits, so that 63 is full intensity.
+inline unsigned char fs_expand6(unsigned char c) { return (unsigned char)((c << 2) | (c >> 4)); }
+// The picture on screen as 8-bit RGB, 320 x 240 x 3 bytes.
+void fs_window_rgb(const unsigned char* indices, const unsigned char* palette, unsigned char* rgb);

@@ -1,0 +1,105 @@
+// The headless display: the frame store with no window and no waiting. Each
+// retrace is counted and the picture shown from it handed to an observer, so
+// tests and the replay tool see exactly what a player would.
+#include "platform/headless.h"
+#include "platform/framestore.h"
+#include "platform/keyqueue.h"
+#include "platform/modex.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct ScriptedKey {
+    long retrace;
+    int code;
+};
+
+long retraces = 0;
+long palette_loads = 0;
+bool text_mode = true;
+present_fn observer = nullptr;
+std::vector<ScriptedKey> script;  // in typing order
+
+void type_due_keys()
+{
+    size_t n = 0;
+    while (n < script.size() && script[n].retrace <= retraces)
+        key_push(script[n++].code);
+    script.erase(script.begin(), script.begin() + (long)n);
+}
+
+void retrace()
+{
+    retraces++;
+    type_due_keys();
+}
+
+void present()
+{
+    if (!observer)
+        return;
+    static unsigned char window[kScreenWidth * kScreenHeight];
+    fs_window(window);
+    observer(retraces, window, framepalette);
+}
+
+}  // namespace
+
+int x_set_mode(int, int)
+{
+    fs_reset();
+    text_mode = false;
+    return 1;
+}
+
+void x_page_flip(int x, int y)
+{
+    retrace();
+    fs_flip(x, y);
+    present();
+}
+
+void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color)
+{
+    retrace();
+    fs_load_palette(palette, num_colors, start_color);
+    palette_loads++;
+    present();
+}
+
+void x_text_mode()
+{
+    fs_clear();
+    text_mode = true;
+}
+
+int kbhit()
+{
+    type_due_keys();
+    return key_waiting();
+}
+
+int getch() { return key_pop(); }
+
+void headless_on_present(present_fn fn) { observer = fn; }
+long headless_retraces() { return retraces; }
+long headless_palette_loads() { return palette_loads; }
+bool headless_in_text_mode() { return text_mode; }
+
+void headless_type_at(long at, int code)
+{
+    auto later = std::upper_bound(script.begin(), script.end(), at,
+                                  [](long r, const ScriptedKey& k) { return r < k.retrace; });
+    script.insert(later, ScriptedKey{at, code});
+}
+
+void headless_reset()
+{
+    retraces = 0;
+    palette_loads = 0;
+    observer = nullptr;
+    script.clear();
+    key_clear();
+}

@@ -1,0 +1,58 @@
+#include "platform/png.h"
+#include "platform/framestore.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool write_stream(FILE* fp, int width, int height, const unsigned char* rgb)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, rgb + (size_t)y * width * 3);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_rgb(const char* path, int width, int height, const unsigned char* rgb)
+{
+    std::string temp = std::string(path) + ".part";
+    FILE* fp = std::fopen(temp.c_str(), "wb");
+    if (!fp)
+        return false;
+    bool ok = write_stream(fp, width, height, rgb);
+    ok = (std::fclose(fp) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_screen_png(const char* path)
+{
+    std::vector<unsigned char> indices(kScreenWidth * kScreenHeight);
+    std::vector<unsigned char> rgb(indices.size() * 3);
+    fs_window(indices.data());
+    fs_window_rgb(indices.data(), framepalette, rgb.data());
+    return write_png_rgb(path, kScreenWidth, kScreenHeight, rgb.data());
+}

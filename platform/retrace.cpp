@@ -1,0 +1,39 @@
+#include "platform/retrace.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace {
+int64_t last_retrace = -1;
+}
+
+int64_t retrace_next(int64_t last, int64_t now, int64_t period)
+{
+    if (last < 0)
+        return now;
+    int64_t due = last + period;
+    if (now >= due + period)
+        return now;
+    return due;
+}
+
+int64_t retrace_now()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
+}
+
+int64_t retrace_wait()
+{
+    int64_t due = retrace_next(last_retrace, retrace_now());
+    timespec ts;
+    ts.tv_sec = (time_t)(due / 1000000000);
+    ts.tv_nsec = (long)(due % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+    last_retrace = due;
+    return due;
+}
+
+void retrace_restart() { last_retrace = -1; }
