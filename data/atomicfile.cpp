@@ -1,0 +1,38 @@
+#include "data/atomicfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+FILE* atomic_open(const char* target, std::string* temp) {
+    // O_EXCL so that two writers never share a temporary file; mode 0666 so
+    // the new file gets the permissions the umask gives any new file.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = std::string(target) + "." + std::to_string(getpid()) + "." +
+                           std::to_string(attempt) + ".tmp";
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        FILE* fp = fdopen(fd, "wb");
+        if (!fp) {
+            close(fd);
+            unlink(name.c_str());
+            return nullptr;
+        }
+        *temp = name;
+        return fp;
+    }
+    return nullptr;
+}
+
+int atomic_close(FILE* fp, const std::string& temp, const char* target, bool ok) {
+    // The data must be on the disk before the rename, or a crash could leave
+    // the new name pointing at an empty file.
+    if (ok && (fflush(fp) != 0 || fsync(fileno(fp)) != 0)) ok = false;
+    if (fclose(fp) != 0) ok = false;
+    if (ok && rename(temp.c_str(), target) == 0) return 1;
+    unlink(temp.c_str());
+    return 0;
+}
