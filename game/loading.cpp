@@ -1,0 +1,69 @@
+// Start-up loading. The video page is the decoding canvas: the board and the
+// object picture are painted onto it and read back, while every colour is
+// black so that none of it shows.
+#include "data/pcx.h"
+#include "data/wad.h"
+#include "game/kelto.h"
+#include "platform/modex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kArchive[] = "kelto.dat";
+
+void cuttiles()
+{
+    for (int i = 0; i < 12; i++)
+        for (int j = 0; j < 8; j++)
+            x_get_pbm(40 * j, 40 * i, 10, 40, VisiblePageOffs, backdrop + 1602 * (8 * i + j));
+}
+
+void readobjectmap()
+{
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 320; x++)
+            objectdrop[320 * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
+}
+
+[[noreturn]] void palettefailure(const char* message)
+{
+    x_text_mode();
+    std::printf("%s", message);
+    fatalexit(255);
+    std::abort();
+}
+
+void readpalette()
+{
+    FILE* fp = wopen(kArchive, "dirva.pal");
+    if (!fp)
+        palettefailure("Error opening palette file.\n");
+    if (std::fread(pal, 768, 1, fp) != 1) {
+        std::fclose(fp);
+        palettefailure("Error reading palette file.\n");
+    }
+    std::fclose(fp);
+}
+
+}  // namespace
+
+void loadgraphics()
+{
+    std::memset(pal, 0, sizeof pal);
+    x_set_mode(1, 320);
+    x_put_pal_raw(pal, 256, 0);
+    // A picture that cannot be read leaves the page as it was.
+    draw_pcx(kArchive, "pboard0.pcx", (unsigned)VisiblePageOffs);
+    cuttiles();
+    draw_pcx(kArchive, "pobj0.pcx", (unsigned)VisiblePageOffs);
+    readobjectmap();
+    readpalette();
+    std::memcpy(bumperpal, pal, sizeof pal);
+    ball = tov_loadpbmfile(kArchive, "ball.pbm", 402, nullptr);
+    x_set_mode(1, 320);
+    x_set_doublebuffer(320);
+    x_put_pal_raw(pal, 256, 0);
+}

@@ -1,0 +1,62 @@
+// Bitmap members (a 16-bit item count, then the items) and the fatal report
+// that ends the program when one cannot be read.
+#include "data/wad.h"
+#include "game/kelto.h"
+#include "platform/modex.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
+void (*fatalexit)(int status) = std::exit;
+
+void error(const char* input, int inputline, const char* dateconst, const char* timeconst, const char* errortype)
+{
+    std::printf("Available Memmory %u\n", (unsigned)mallinfo2().fordblks);
+    x_text_mode();
+    std::printf("%s error in %s compiled at %s on %s on line %d", errortype, input, timeconst, dateconst, inputline);
+    fatalexit(255);
+    std::abort();  // a harness that catches the exit must not come back here
+}
+
+namespace {
+
+// Every item must hold the pixels its header announces, so that no drawing
+// reads past its block.
+bool itemsfit(const unsigned char* items, long count, long size)
+{
+    if (size < 2)
+        return false;
+    for (long i = 0; i < count; i++) {
+        const unsigned char* item = items + i * size;
+        if (4L * item[0] * item[1] > size - 2)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize,
+                               int16_t* numberofitems)
+{
+    FILE* fp = wopen(wadfile, tilefile);
+    if (!fp)
+        error(__FILE__, 521, __DATE__, __TIME__, tilefile);
+    unsigned char count[2];  // little-endian
+    if (std::fread(count, 2, 1, fp) != 1)
+        error(__FILE__, 522, __DATE__, __TIME__, "fread");
+    const int16_t w = (int16_t)(count[0] | count[1] << 8);
+    const int32_t bytes = (int32_t)w * tileblocksize;
+    unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
+    if (!ptr)
+        error(__FILE__, 523, __DATE__, __TIME__, "malloc");
+    if (std::fread(ptr, (size_t)bytes, 1, fp) != 1)
+        error(__FILE__, 524, __DATE__, __TIME__, "fread");
+    if (!itemsfit(ptr, w, tileblocksize))
+        error(__FILE__, 525, __DATE__, __TIME__, "header");
+    std::fclose(fp);
+    if (numberofitems)
+        *numberofitems = w;
+    return ptr;
+}
