@@ -33,7 +33,8 @@ static int build_directory(const std::vector<wad_member>& members, std::vector<u
         if (name.empty() || name.find('\0') != std::string::npos)
             return refuse(why, "member name \"" + members[i].name + "\" is not a valid name");
         if (name.size() > 15)
-            return refuse(why, "member name \"" + members[i].name + "\" is longer than 15 characters");
+            return refuse(why, "member name \"" + members[i].name +
+                                   "\" is longer than 15 characters");
         if (!seen.insert(name).second)
             return refuse(why, "member name \"" + name + "\" is given twice");
         if (offset > INT32_MAX) return refuse(why, "archive would pass 2 GiB");

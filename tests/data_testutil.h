@@ -29,7 +29,8 @@ inline std::string scratch_dir() {
     if (!hooked) {
         hooked = true;
         atexit([] {
-            for (const std::string& d : made) nftw(d.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
+            for (const std::string& d : made)
+                nftw(d.c_str(), remove_entry, 8, FTW_DEPTH | FTW_PHYS);
         });
     }
     char templ[] = "/tmp/kelto-data-XXXXXX";

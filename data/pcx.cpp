@@ -1,0 +1,130 @@
+// PCX reading: the 128-byte header, then run-length data read one byte per
+// stream read, decoded line by line.
+#include "data/pcx.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/wad.h"
+#include "platform/modex.h"
+
+namespace {
+
+// Sizes derived from the header, in 64 bits so that no header can overflow
+// them.
+struct pcx_size {
+    long long width, height, totalbps;
+};
+
+// Opens the member and takes its header. A picture with no pixels, or with
+// lines shorter than its rows, is refused: its lines could not hold the rows.
+FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size) {
+    FILE* fp = wopen(wadfilename, filename);
+    if (!fp) return nullptr;
+    pcx_header header;
+    if (fread(&header, sizeof header, 1, fp) != 1) {
+        fclose(fp);
+        return nullptr;
+    }
+    size->width = (long long)header.xmax - header.xmin + 1;
+    size->height = (long long)header.ymax - header.ymin + 1;
+    size->totalbps = (long long)header.bytes_per_line * header.color_planes;
+    if (size->width < 1 || size->height < 1 || size->totalbps < size->width) {
+        fclose(fp);
+        return nullptr;
+    }
+    return fp;
+}
+
+// Decodes one line of totalbps bytes and keeps its first width in line. A run
+// may carry past the line's end; its excess is dropped with the line's tail.
+// False when the data end first.
+bool decodeline(FILE* fp, unsigned char* line, long long width, long long totalbps) {
+    long long linepos = 0;
+    while (linepos < totalbps) {
+        int byte = getc_unlocked(fp);
+        if (byte == EOF) return false;
+        if (byte < 192) {
+            if (linepos < width) line[linepos] = (unsigned char)byte;
+            ++linepos;
+            continue;
+        }
+        int code = getc_unlocked(fp);
+        if (code == EOF) return false;
+        long long count = byte - 192;
+        if (linepos < width) {
+            long long kept = count < width - linepos ? count : width - linepos;
+            memset(line + linepos, code, (size_t)kept);
+        }
+        linepos += count;
+    }
+    return true;
+}
+
+}  // namespace
+
+int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebase) {
+    pcx_size size;
+    FILE* fp = openpicture(wadfilename, filename, &size);
+    if (!fp) return 0;
+    // Only the first width bytes of each line are kept, so lines lie width
+    // bytes apart.
+    unsigned long long bytes = (unsigned long long)size.width * (unsigned long long)size.height;
+    unsigned char* screen = bytes <= SIZE_MAX ? (unsigned char*)malloc((size_t)bytes) : nullptr;
+    if (!screen) {
+        fclose(fp);
+        return 0;
+    }
+    flockfile(fp);
+    bool whole = true;
+    for (long long i = 0; whole && i < size.height; ++i)
+        whole = decodeline(fp, screen + size.width * i, size.width, size.totalbps);
+    funlockfile(fp);
+    // Decoded in full before the first pixel is drawn: a short file leaves
+    // the page untouched.
+    if (whole) {
+        const unsigned char* pixel = screen;
+        for (int y = 0; y < (int)size.height; ++y)
+            for (int x = 0; x < (int)size.width; ++x) x_put_pix(x, y, (int)Pagebase, *pixel++);
+    }
+    fclose(fp);
+    free(screen);
+    return whole ? 1 : 0;
+}
+
+unsigned char* PCXtoPBM(const char* wadfilename, const char* filename) {
+    pcx_size size;
+    FILE* fp = openpicture(wadfilename, filename, &size);
+    if (!fp) return nullptr;
+    if (size.height > 255 || size.width % 4 != 0 || size.width > 255) {
+        fclose(fp);
+        return nullptr;
+    }
+    // The planes are packed by the width, so the header tells the truth even
+    // when the file's lines are longer than the picture.
+    int width = (int)size.width, height = (int)size.height;
+    int plane = width / 4 * height;
+    unsigned char* pbm = (unsigned char*)malloc((size_t)(2 + width * height));
+    if (!pbm) {
+        fclose(fp);
+        return nullptr;
+    }
+    pbm[0] = (unsigned char)(width / 4);
+    pbm[1] = (unsigned char)height;
+    unsigned char line[252];
+    flockfile(fp);
+    bool whole = true;
+    for (int i = 0; whole && i < height; ++i) {
+        whole = decodeline(fp, line, width, size.totalbps);
+        for (int p = 0; whole && p < width; ++p)
+            pbm[2 + (p % 4) * plane + i * (width / 4) + p / 4] = line[p];
+    }
+    funlockfile(fp);
+    fclose(fp);
+    if (!whole) {
+        free(pbm);
+        return nullptr;
+    }
+    return pbm;
+}

@@ -1,0 +1,107 @@
+// PCX writing: a rectangle of a page with a six-bit palette, each row
+// run-length encoded by itself.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "data/atomicfile.h"
+#include "data/pcx.h"
+#include "platform/modex.h"
+
+namespace {
+
+// Writes a run as marker and value, or a lone value below 192 by itself.
+void flushrun(unsigned char* destline, int* destIndex, unsigned char last, unsigned char runCount) {
+    if (runCount == 1 && last < 192) {
+        destline[(*destIndex)++] = last;
+    } else {
+        destline[(*destIndex)++] = (unsigned char)(192 | runCount);
+        destline[(*destIndex)++] = last;
+    }
+}
+
+pcx_header makeheader(int width, int height) {
+    pcx_header header;
+    memset(&header, 0, sizeof header);
+    header.manufacturer = 10;
+    header.version = 5;
+    header.encoding = 1;
+    header.bits_per_pixel = 8;
+    header.xmax = (int16_t)(width - 1);
+    header.ymax = (int16_t)(height - 1);
+    header.color_planes = 1;
+    header.bytes_per_line = (int16_t)width;
+    header.palette_type = 1;
+    return header;
+}
+
+// The rows, the palette mark and the palette after the header.
+bool writebody(FILE* fp, int x, int y, int width, int height, uint16_t Pagebase,
+               const unsigned char* palette, unsigned char* rawlinedata,
+               unsigned char* compressedlinedata) {
+    for (int i = 0; i < height; ++i) {
+        for (int j = 0; j < width; ++j)
+            rawlinedata[j] = (unsigned char)x_get_pix(x + j, y + i, Pagebase);
+        int compresseddatalength = EncodeLine(compressedlinedata, rawlinedata, width);
+        if (fwrite(compressedlinedata, (size_t)compresseddatalength, 1, fp) != 1) return false;
+    }
+    unsigned char freebyte = 12;
+    if (fwrite(&freebyte, 1, 1, fp) != 1) return false;
+    // Six-bit components become eight-bit ones on a copy; the caller's
+    // palette is left as it was.
+    unsigned char temppalette[768];
+    for (int i = 0; i < 768; ++i) temppalette[i] = (unsigned char)(palette[i] << 2);
+    return fwrite(temppalette, sizeof temppalette, 1, fp) == 1;
+}
+
+}  // namespace
+
+int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int length) {
+    if (length < 1) return 0;
+    unsigned char runCount = 1;
+    int destIndex = 0;
+    unsigned char last = sourceline[0];
+    for (int srcIndex = 1; srcIndex < length; ++srcIndex) {
+        unsigned char thisbyte = sourceline[srcIndex];
+        if (thisbyte == last) {
+            if (++runCount == 63) {
+                destline[destIndex++] = 255;
+                destline[destIndex++] = last;
+                runCount = 0;
+            }
+        } else {
+            if (runCount > 0) flushrun(destline, &destIndex, last, runCount);
+            last = thisbyte;
+            runCount = 1;
+        }
+    }
+    if (runCount > 0) flushrun(destline, &destIndex, last, runCount);
+    return destIndex;
+}
+
+int save_pcx(const char* filename, int x, int y, int width, int height, uint16_t Pagebase,
+             const unsigned char* palette) {
+    if (width < 1 || height < 1) return 0;
+    unsigned char* rawlinedata = (unsigned char*)malloc((size_t)width);
+    if (!rawlinedata) return 0;
+    unsigned char* compressedlinedata = (unsigned char*)malloc(2 * (size_t)width);
+    if (!compressedlinedata) {
+        free(rawlinedata);
+        return 0;
+    }
+    pcx_header header = makeheader(width, height);
+    // Written beside the old file and renamed over it only when complete, so
+    // a failed save leaves the old picture as it was.
+    std::string temp;
+    FILE* fp = atomic_open(filename, &temp);
+    int result = 0;
+    if (fp) {
+        bool ok = fwrite(&header, sizeof header, 1, fp) == 1 &&
+                  writebody(fp, x, y, width, height, Pagebase, palette, rawlinedata,
+                            compressedlinedata);
+        result = atomic_close(fp, temp, filename, ok);
+    }
+    free(rawlinedata);
+    free(compressedlinedata);
+    return result;
+}
