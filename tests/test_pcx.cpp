@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "data/pcx.h"
+#include "platform/framestore.h"
+#include "platform/modex.h"
+#include "tests/data_testutil.h"
+
+namespace {
+
+struct Rect {
+    int xmin, ymin, xmax, ymax, bytes_per_line, planes;
+};
+
+bytes pcx_file(const Rect& r, const bytes& data) {
+    bytes b = {10, 5, 1, 8};
+    put16(&b, r.xmin);
+    put16(&b, r.ymin);
+    put16(&b, r.xmax);
+    put16(&b, r.ymax);
+    b.resize(65, 0);
+    b.push_back((unsigned char)r.planes);
+    put16(&b, r.bytes_per_line);
+    put16(&b, 1);
+    b.resize(128, 0);
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// A one-member archive holding the file as "PIC.PCX".
+std::string picture(const bytes& file) {
+    return pack_archive(scratch_dir() + "/pic.dat", {{"pic.pcx", file}});
+}
+
+const unsigned char kBackground = 77;
+
+void clear_page() { memset(framestore, kBackground, sizeof framestore); }
+
+// Pixel (x, y) of a planar bitmap of the given width and height.
+int pbm_pixel(const unsigned char* pbm, int width, int height, int x, int y) {
+    return pbm[2 + (x % 4) * (width / 4) * height + y * (width / 4) + x / 4];
+}
+
+struct DecodeCase {
+    const char* name;
+    Rect rect;
+    bytes data;
+    bytes pixels;  // width x height, row by row
+};
+
+std::vector<DecodeCase> decode_cases() {
+    bytes sixty_three(63, 5);
+    return {
+        {"C1_C8_one_pixel_of_200", {0, 0, 0, 0, 1, 1}, {0xC1, 0xC8}, {200}},
+        {"FF_05_sixty_three_of_5", {0, 0, 62, 0, 63, 1}, {0xFF, 0x05}, sixty_three},
+        {"C2_C0_two_of_192", {0, 0, 1, 0, 2, 1}, {0xC2, 0xC0}, {192, 192}},
+        {"C0_07_nothing_and_07_consumed", {0, 0, 0, 0, 1, 1}, {0xC0, 0x07, 0x09}, {9}},
+        {"lone_BF", {0, 0, 0, 0, 1, 1}, {0xBF}, {191}},
+        {"run_past_line_end", {0, 0, 3, 1, 4, 1}, {0xC6, 3, 1, 2, 3, 4},
+         {3, 3, 3, 3, 1, 2, 3, 4}},
+        {"line_two_longer_than_width", {0, 0, 1, 1, 4, 1}, {1, 2, 8, 9, 3, 4, 8, 9},
+         {1, 2, 3, 4}},
+        {"run_into_the_dropped_tail", {0, 0, 2, 1, 4, 1}, {0xC5, 6, 1, 2, 3, 4},
+         {6, 6, 6, 1, 2, 3}},
+        {"second_plane_dropped", {0, 0, 1, 0, 2, 2}, {1, 2, 7, 7}, {1, 2}},
+        {"xmin_ymin_offsets", {5, 7, 8, 7, 4, 1}, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {"negative_corner", {-3, -1, 0, 0, 4, 1}, {1, 2, 3, 4, 5, 6, 7, 8},
+         {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"palette_block_after_data", {0, 0, 3, 0, 4, 1},
+         [] { bytes d = {1, 2, 3, 4, 12}; d.resize(5 + 768, 0x3F); return d; }(), {1, 2, 3, 4}},
+    };
+}
+
+class PcxDecode : public ::testing::TestWithParam<DecodeCase> {
+protected:
+    static void SetUpTestSuite() { x_set_mode(1, 320); }
+};
+
+TEST_P(PcxDecode, DrawsThePixelsFromTheCornerAndNothingElse) {
+    const DecodeCase& c = GetParam();
+    int width = c.rect.xmax - c.rect.xmin + 1, height = c.rect.ymax - c.rect.ymin + 1;
+    std::string wad = picture(pcx_file(c.rect, c.data));
+    clear_page();
+    unsigned char palette[768];
+    memcpy(palette, framepalette, sizeof palette);
+    ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 1);
+    for (int y = 0; y < height + 1; ++y)
+        for (int x = 0; x < width + 1; ++x) {
+            int want = x < width && y < height ? c.pixels[(size_t)(y * width + x)] : kBackground;
+            EXPECT_EQ(x_get_pix(x, y, 0), want) << "(" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(memcmp(palette, framepalette, sizeof palette), 0) << "palette changed";
+}
+
+// The same pixels in planes, or no bitmap for a width that is not a multiple
+// of 4.
+TEST_P(PcxDecode, PlanarBitmapHoldsTheSamePixels) {
+    const DecodeCase& c = GetParam();
+    int width = c.rect.xmax - c.rect.xmin + 1, height = c.rect.ymax - c.rect.ymin + 1;
+    std::string wad = picture(pcx_file(c.rect, c.data));
+    unsigned char* pbm = PCXtoPBM(wad.c_str(), "PIC.PCX");
+    if (width % 4) {
+        EXPECT_EQ(pbm, nullptr);
+        free(pbm);
+        return;
+    }
+    ASSERT_NE(pbm, nullptr);
+    EXPECT_EQ(pbm[0], width / 4);
+    EXPECT_EQ(pbm[1], height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            EXPECT_EQ(pbm_pixel(pbm, width, height, x, y), c.pixels[(size_t)(y * width + x)]);
+    free(pbm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PcxDecode, ::testing::ValuesIn(decode_cases()),
+                         [](const ::testing::TestParamInfo<DecodeCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(PcxBitmap, LayoutOfSmallPictures) {
+    std::string four = picture(pcx_file({0, 0, 3, 0, 4, 1}, {10, 11, 12, 13}));
+    unsigned char* pbm = PCXtoPBM(four.c_str(), "pic.pcx");
+    ASSERT_NE(pbm, nullptr);
+    EXPECT_EQ(bytes(pbm, pbm + 6), bytes({1, 1, 10, 11, 12, 13}));
+    free(pbm);
+
+    bytes data;
+    for (int i = 0; i < 16; ++i) data.push_back((unsigned char)(i < 8 ? i : 100 + i - 8));
+    std::string eight = picture(pcx_file({0, 0, 7, 1, 8, 1}, data));
+    pbm = PCXtoPBM(eight.c_str(), "pic.pcx");
+    ASSERT_NE(pbm, nullptr);
+    EXPECT_EQ(bytes(pbm, pbm + 18), bytes({2, 2, 0, 4, 100, 104, 1, 5, 101, 105, 2, 6, 102, 106, 3,
+                                           7, 103, 107}));
+    free(pbm);
+}
+
+// Lines longer than the picture: the planes are packed by the width, so the
+// bitmap is 2 + width x height bytes and says so in its header.
+TEST(PcxBitmap, LongLinesArePackedByTheWidth) {
+    std::string wad = picture(pcx_file({0, 0, 3, 1, 3, 2}, {1, 2, 3, 4, 9, 9, 5, 6, 7, 8, 9, 9}));
+    unsigned char* pbm = PCXtoPBM(wad.c_str(), "pic.pcx");
+    ASSERT_NE(pbm, nullptr);
+    EXPECT_EQ(bytes(pbm, pbm + 10), bytes({1, 2, 1, 5, 2, 6, 3, 7, 4, 8}));
+    free(pbm);
+}
+
+TEST(PcxBitmap, SizeLimits) {
+    struct Case {
+        int width, height;
+        bool accepted;
+    } cases[] = {
+        {4, 255, true}, {4, 256, false}, {252, 1, true}, {256, 1, false}, {254, 1, false},
+        {6, 1, false},  {2, 1, false},
+    };
+    for (const Case& c : cases) {
+        // Every line one run of colour 1 (a marker covers at most 63 bytes).
+        bytes line;
+        for (int left = c.width; left > 0; left -= 63)
+            line.insert(line.end(), {(unsigned char)(192 + std::min(left, 63)), 1});
+        bytes data;
+        for (int y = 0; y < c.height; ++y) data.insert(data.end(), line.begin(), line.end());
+        std::string wad = picture(pcx_file({0, 0, c.width - 1, c.height - 1, c.width, 1}, data));
+        int fds = open_fds();
+        unsigned char* pbm = PCXtoPBM(wad.c_str(), "pic.pcx");
+        EXPECT_EQ(pbm != nullptr, c.accepted) << c.width << " x " << c.height;
+        EXPECT_EQ(open_fds(), fds) << "stream left open";
+        free(pbm);
+    }
+}
+
+// Headers no picture can come from, and files that end too soon: both
+// readers fail, close the stream and leave the page as it was.
+TEST(PcxRefused, FailsWithThePageUntouched) {
+    struct Case {
+        const char* what;
+        bytes file;
+    } cases[] = {
+        {"data end inside the last line", pcx_file({0, 0, 3, 1, 4, 1}, {1, 2, 3, 4, 5})},
+        {"data end after a run marker", pcx_file({0, 0, 3, 0, 4, 1}, {0xC4})},
+        {"no data", pcx_file({0, 0, 3, 0, 4, 1}, {})},
+        {"header cut short", bytes(100, 0)},
+        {"width 0", pcx_file({4, 0, 3, 0, 4, 1}, {1, 2, 3, 4})},
+        {"height 0", pcx_file({0, 4, 3, 3, 4, 1}, {1, 2, 3, 4})},
+        {"negative width", pcx_file({30000, 0, -30000, 0, 4, 1}, {1, 2, 3, 4})},
+        {"lines shorter than the width", pcx_file({0, 0, 3, 0, 3, 1}, {1, 2, 3, 4})},
+        {"no planes", pcx_file({0, 0, 3, 0, 4, 0}, {1, 2, 3, 4})},
+        {"negative bytes per line", pcx_file({0, 0, 3, 0, -4, 1}, {1, 2, 3, 4})},
+        {"largest rectangle, little data",
+         pcx_file({-32768, -32768, 32767, 32767, 32767, 255}, {1})},
+    };
+    x_set_mode(1, 320);
+    for (const Case& c : cases) {
+        std::string wad = picture(c.file);
+        clear_page();
+        int fds = open_fds();
+        EXPECT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 0) << c.what;
+        EXPECT_EQ(PCXtoPBM(wad.c_str(), "pic.pcx"), nullptr) << c.what;
+        EXPECT_EQ(open_fds(), fds) << c.what << ": stream left open";
+        bool untouched = true;
+        for (int i = 0; i < kStoreSize; ++i) untouched = untouched && framestore[i] == kBackground;
+        EXPECT_TRUE(untouched) << c.what;
+    }
+    std::string wad = picture(pcx_file({0, 0, 3, 0, 4, 1}, {1, 2, 3, 4}));
+    EXPECT_EQ(draw_pcx(wad.c_str(), "other.pcx", 0), 0);
+    EXPECT_EQ(PCXtoPBM(wad.c_str(), "other.pcx"), nullptr);
+    EXPECT_EQ(draw_pcx("/nonexistent/kelto.dat", "pic.pcx", 0), 0);
+}
+
+// The board picture: 320 x 480 from a rectangle that starts at (5, 7),
+// drawn from the page's corner; a picture wider than a row runs on into the
+// next, and rows past the frame store are dropped.
+TEST(PcxLarge, BoardSizedAndOversizedPictures) {
+    x_set_mode(1, 320);
+    bytes data;
+    for (int y = 0; y < 480; ++y) {
+        for (int i = 0; i < 5; ++i) data.insert(data.end(), {0xFF, (unsigned char)(y % 180)});
+        data.insert(data.end(), {0xC5, (unsigned char)(y % 180)});
+    }
+    std::string wad = picture(pcx_file({5, 7, 324, 486, 320, 1}, data));
+    clear_page();
+    ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 1);
+    for (int y : {0, 1, 239, 479}) {
+        EXPECT_EQ(x_get_pix(0, y, 0), y % 180);
+        EXPECT_EQ(x_get_pix(319, y, 0), y % 180);
+    }
+    EXPECT_EQ(x_get_pix(0, 480, 0), kBackground);
+
+    bytes wide = {0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC5, 1, 0xCA, 2};
+    wad = picture(pcx_file({0, 0, 329, 0, 330, 1}, wide));
+    clear_page();
+    ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 1);
+    EXPECT_EQ(x_get_pix(319, 0, 0), 1);
+    EXPECT_EQ(x_get_pix(0, 1, 0), 2);
+    EXPECT_EQ(x_get_pix(9, 1, 0), 2);
+    EXPECT_EQ(x_get_pix(10, 1, 0), kBackground);
+
+    data.clear();
+    for (int y = 0; y < 900; ++y) data.push_back(3);
+    wad = picture(pcx_file({0, 0, 0, 899, 1, 1}, data));
+    clear_page();
+    ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 25600), 1);
+    EXPECT_EQ(framestore[(size_t)kStoreSize - 320], 3);
+}
+
+}  // namespace
