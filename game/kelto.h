@@ -54,5 +54,6 @@ void applykey(unsigned char code);
 struct passhooks {
     void (*beforekeys)(long pass);  // just before the key check of the pass
     bool (*afterpass)(long pass);   // after its key was applied; false stops
+    void (*beforepass)(long pass) = nullptr;  // at the start of the pass, before drawboard
 };
 void rungame(const passhooks* hooks = nullptr);

@@ -39,6 +39,8 @@ void rungame(const passhooks* hooks)
     resetstate();
     loadgraphics();
     for (long pass = 1; c != 27; pass++) {
+        if (hooks && hooks->beforepass)
+            hooks->beforepass(pass);
         drawboard();
         x_page_flip(0, 40);
         if (hooks && hooks->beforekeys)
