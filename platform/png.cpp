@@ -3,6 +3,10 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -46,6 +50,39 @@ bool write_png_rgb(const char* path, int width, int height, const unsigned char*
         return false;
     }
     return true;
+}
+
+bool write_png_rgb_new(const char* path, int width, int height, const unsigned char* rgb)
+{
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    FILE* fp = fdopen(fd, "wb");
+    if (!fp) {
+        close(fd);
+        unlink(path);
+        return false;
+    }
+    bool ok = write_stream(fp, width, height, rgb);
+    ok = (std::fclose(fp) == 0) && ok;
+    if (!ok) {
+        unlink(path);
+        errno = EIO;
+    }
+    return ok;
+}
+
+std::string save_screenshot(const unsigned char* rgb)
+{
+    for (int n = 0; n < 10000; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kelto-%04d.png", n);
+        if (write_png_rgb_new(name, kScreenWidth, kScreenHeight, rgb))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return "";
 }
 
 bool write_screen_png(const char* path)

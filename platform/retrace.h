@@ -5,7 +5,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int64_t kRetraceNs = 16683400;  // 1e9 / 59.9405, to 100 ns
+// 420,000 / 25,175,000 s = 16,683,217.48 ns; the half nanosecond dropped
+// makes our clock run 29 ns a second (0.1 ms an hour) fast of the dot clock.
+constexpr int64_t kRetraceNs = 16683217;
 
 // Given the time of the last retrace and the time now (ns on the monotonic
 // clock), the time of the retrace to wait for. Retraces fall on the absolute
