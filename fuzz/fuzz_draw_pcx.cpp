@@ -1,0 +1,24 @@
+// draw_pcx on any member bytes, onto the headless page. A picture that fails
+// must leave the page untouched.
+// framestore.h first: its parameter c would shadow the game's global.
+#include "platform/framestore.h"
+
+#include "data/pcx.h"
+#include "fuzz/harness.h"
+#include "platform/modex.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::member m = {"PIC.PCX", data, size};
+    fuzz::bytes wad = fuzz::archive(&m, 1);
+    const char* file = fuzz::input_file(wad.data(), wad.size());
+    x_set_mode(1, 320);
+    if (draw_pcx(file, "pic.pcx", 0) == 0) {
+        for (int i = 0; i < kStoreSize; i++)
+            if (framestore[i] != 0) {
+                fprintf(stderr, "a failed draw_pcx changed the page at byte %d\n", i);
+                abort();
+            }
+    }
+    return 0;
+}
