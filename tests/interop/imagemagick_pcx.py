@@ -5,7 +5,8 @@ import subprocess
 import sys
 import tempfile
 
-import pcxcheck
+sys.dont_write_bytecode = True  # keep the source folder clean
+import pcxcheck  # noqa: E402
 
 # At least 17 colours each: with fewer, convert writes fewer bits per pixel.
 SIZES = [(3, 6), (5, 4), (17, 9), (64, 5), (128, 200), (301, 3), (320, 480)]

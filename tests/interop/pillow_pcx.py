@@ -4,7 +4,8 @@ import os
 import sys
 import tempfile
 
-import pcxcheck
+sys.dont_write_bytecode = True  # keep the source folder clean
+import pcxcheck  # noqa: E402
 
 SIZES = [(1, 1), (3, 2), (5, 3), (8, 2), (17, 9), (63, 4), (64, 5), (252, 255), (319, 7),
          (320, 480)]
