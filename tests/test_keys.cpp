@@ -1,0 +1,140 @@
+// The key table, and the frame loop reading one code per pass.
+#include "game/kelto.h"
+#include "platform/headless.h"
+#include "platform/keyqueue.h"
+#include "tests/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(Keys, Table)
+{
+    struct Case {
+        int code;
+        short camera;
+        float momx, momy;  // after the key, from 0.5 and 0.25
+        short cameraafter;
+    };
+    const Case cases[] = {
+        {32, 100, 0.5f, 8.25f, 100},   // space
+        {115, 100, 0.5f, 2.25f, 100},  // s: upward, like space
+        {97, 100, 2.5f, 0.25f, 100},   // a: left
+        {100, 100, -1.5f, 0.25f, 100}, // d: right
+        {43, 100, 0.5f, 0.25f, 101},   // +
+        {43, 240, 0.5f, 0.25f, 240},
+        {45, 100, 0.5f, 0.25f, 99},    // -
+        {45, 0, 0.5f, 0.25f, 0},
+        {'A', 100, 0.5f, 0.25f, 100},  // upper case does nothing
+        {'S', 100, 0.5f, 0.25f, 100},
+        {'D', 100, 0.5f, 0.25f, 100},
+        {0, 100, 0.5f, 0.25f, 100},
+        {27, 100, 0.5f, 0.25f, 100},
+        {255, 100, 0.5f, 0.25f, 100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        resetstate();
+        ballx = 150, bally = 100, ballmomx = 0.5f, ballmomy = 0.25f, cameray = k.camera;
+        applykey((unsigned char)k.code);
+        EXPECT_EQ(ballmomx, k.momx);
+        EXPECT_EQ(ballmomy, k.momy);
+        EXPECT_EQ(cameray, k.cameraafter);
+        EXPECT_EQ(ballx, 150);
+        EXPECT_EQ(bally, 100) << "the camera keys move the board, not the ball";
+    }
+}
+
+TEST(Keys, HeldSpaceHasNoCap)
+{
+    resetstate();
+    for (int i = 0; i < 1000; i++)
+        applykey(32);
+    EXPECT_EQ(ballmomy, 8000.0f);
+}
+
+// The whole loop on the fixture table, keys typed into the keyboard buffer
+// just before the key check of their pass.
+struct typed {
+    long pass;
+    int code;
+};
+std::vector<typed> script;
+struct seen {
+    unsigned char c;
+    float momx, momy;
+    short camera;
+};
+std::vector<seen> passes;
+long stopat = 0;
+
+void typekeys(long pass)
+{
+    for (const typed& t : script)
+        if (t.pass == pass)
+            key_push(t.code);
+}
+
+bool record(long pass)
+{
+    passes.push_back({c, ballmomx, ballmomy, cameray});
+    return pass < stopat;
+}
+
+void play(const std::vector<typed>& keys, long frames)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    headless_reset();
+    script = keys;
+    passes.clear();
+    stopat = frames;
+    passhooks hooks = {typekeys, record};
+    rungame(&hooks);
+}
+
+TEST(Loop, OneCodePerPass)
+{
+    play({{5, 'a'}, {5, 'a'}, {5, 'd'}}, 10);
+    ASSERT_EQ(passes.size(), 10u);
+    const unsigned char want[10] = {0, 0, 0, 0, 'a', 'a', 'd', 'd', 'd', 'd'};
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(passes[i].c, want[i]) << "pass " << i + 1;
+    EXPECT_GT(passes[4].momx, passes[3].momx + 1.9f);
+    EXPECT_GT(passes[5].momx, passes[4].momx + 1.9f);
+    EXPECT_LT(passes[6].momx, passes[5].momx - 1.9f);
+}
+
+TEST(Loop, ScanCodeIsReadInTheNextPass)
+{
+    // 0 then 32, as a cursor key whose scan code equals space's code.
+    play({{3, 0}, {3, 32}}, 6);
+    ASSERT_EQ(passes.size(), 6u);
+    EXPECT_EQ(passes[2].c, 0);
+    EXPECT_EQ(passes[2].momy, passes[1].momy - 0.05f) << "0 does nothing";
+    EXPECT_EQ(passes[3].c, 32);
+    EXPECT_GT(passes[3].momy, 7.0f) << "the scan code acts like space";
+}
+
+TEST(Loop, EscapeEndsTheGame)
+{
+    play({{4, 'a'}, {7, 27}}, 1000);
+    EXPECT_EQ(passes.size(), 7u) << "the pass that reads Escape is the last";
+    EXPECT_TRUE(headless_in_text_mode());
+
+    play({{2, 0}, {2, 27}}, 1000);  // a scan code of 27 ends it too
+    EXPECT_EQ(passes.size(), 3u);
+    EXPECT_TRUE(headless_in_text_mode());
+}
+
+TEST(Loop, NoKeysTheBallFalls)
+{
+    play({}, 3);
+    ASSERT_EQ(passes.size(), 3u);
+    EXPECT_EQ(passes[0].momy, -0.05f);
+    EXPECT_EQ(passes[0].camera, 240);
+    EXPECT_EQ(passes[2].c, 0);
+}
+
+}  // namespace
