@@ -1,0 +1,62 @@
+"""What the game shows, frame by frame, from kelto-replay on the headless
+display: the trace of the ball and the screen of chosen passes."""
+
+import csv
+import os
+import subprocess
+
+from PIL import Image
+
+FIELDS = ("ballx", "bally", "ballmomx", "ballmomy", "cameray")
+
+
+class Replay:
+    def __init__(self, tool, dat, work):
+        self.tool, self.dat, self.work = tool, dat, work
+        self.runs = 0
+
+    def run(self, frames, keys=(), shots=()):
+        """Plays `frames` passes typing keys [(pass, code)]; returns the trace
+        rows (dicts by pass) and {pass: RGB bytes} of the passes in shots."""
+        self.runs += 1
+        folder = os.path.join(self.work, "replay%d" % self.runs)
+        os.makedirs(folder, exist_ok=True)
+        os.symlink(os.path.abspath(self.dat), os.path.join(folder, "kelto.dat"))
+        with open(os.path.join(folder, "keys.txt"), "w") as f:
+            for frame, code in keys:
+                f.write("%d %d\n" % (frame, code))
+        args = [self.tool, "--frames", str(frames), "--keys", "keys.txt", "--trace", "trace.csv"]
+        for frame in shots:
+            args += ["--shot", "%d:shot%d.png" % (frame, frame)]
+        out = subprocess.run(args, cwd=folder, capture_output=True, timeout=120)
+        if out.returncode != 0:
+            raise RuntimeError("kelto-replay failed: " + out.stderr.decode(errors="replace"))
+        with open(os.path.join(folder, "trace.csv")) as f:
+            rows = {int(r["frame"]): r for r in csv.DictReader(f)}
+        pictures = {}
+        for frame in shots:
+            with Image.open(os.path.join(folder, "shot%d.png" % frame)) as img:
+                pictures[frame] = img.convert("RGB").tobytes()
+        return rows, pictures
+
+
+def state(row):
+    return tuple(row[k] for k in FIELDS)
+
+
+def board_row(row):
+    return float(row["cameray"]) + float(row["bally"])
+
+
+def settled(rows, last, at_least=30, longest=4):
+    """The pass from which the state repeats with the shortest period (1 for
+    a ball at rest; a ball that rocks between two momenta has period 2) up to
+    pass `last`, and that period; None if no period up to `longest` holds for
+    the last at_least passes."""
+    for period in range(1, longest + 1):
+        first = last
+        while first - period >= 1 and state(rows[first - period]) == state(rows[first]):
+            first -= 1
+        if last - first >= at_least:
+            return first, period
+    return None

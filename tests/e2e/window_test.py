@@ -1,0 +1,295 @@
+#!/usr/bin/python3
+"""The real kelto in a real window (Xvfb), typed at and looked at the way a
+player would, checked against kelto-replay's frames of the same game.
+
+    window_test.py --kelto K --replay R --dat kelto.dat --work DIR CASE
+
+CASE: rest, launch, scroll, escape, close, no_archive. Exits 77 (skipped)
+when no X server can be started."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import replay as rp  # noqa: E402
+from xsession import XServer, screen_of  # noqa: E402
+
+RATE = 25175000 / 420000  # retraces a second
+SPACE, MINUS, PLUS = 32, 45, 43
+
+
+class Game:
+    """The real program, started in a folder of its own."""
+
+    def __init__(self, x, kelto, folder):
+        self.x = x
+        self.proc = subprocess.Popen([kelto], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.wid = None
+
+    def open(self):
+        self.wid = self.x.wait_window("Kelto", self.proc)
+        self.opened = time.monotonic()
+        self.x.focus(self.wid)
+        return self
+
+    def screen(self):
+        return screen_of(self.x.capture(self.wid)).tobytes()
+
+    def wait_end(self, timeout):
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        return self.proc.returncode
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def save(work, name, rgb):
+    from PIL import Image
+    path = os.path.join(work, name)
+    Image.frombytes("RGB", (320, 240), rgb).save(path)
+    return path
+
+
+def differences(a, b):
+    """How many pixels differ, and the box around them."""
+    xs, ys = [], []
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            xs.append(i // 3 % 320)
+            ys.append(i // 3 // 320)
+    if not xs:
+        return "none"
+    return "%d pixels in x %d-%d, y %d-%d" % (len(xs), min(xs), max(xs), min(ys), max(ys))
+
+
+def expect_same(work, what, got, want):
+    if got != want:
+        g, w = save(work, what + "-window.png", got), save(work, what + "-replay.png", want)
+        raise AssertionError("%s: the window differs from the replay (%s); see %s and %s"
+                             % (what, differences(got, want), g, w))
+
+
+class Table:
+    """The replay's account of the game left alone: when the ball comes to
+    rest in the launch lane, and what the screen then shows."""
+
+    def __init__(self, args):
+        self.replay = rp.Replay(args.replay, args.dat, args.work)
+        self.frames = 600
+        self.rows, shots = self.replay.run(self.frames, shots=[self.frames])
+        found = rp.settled(self.rows, self.frames)
+        if not found:
+            raise AssertionError("the ball never comes to rest in %d passes of the replay" % self.frames)
+        self.rest, self.period = found
+        self.rest_picture = shots[self.frames]
+        self.rest_row = self.rows[self.frames]
+
+    def wait_rest(self, game):
+        """Sleeps until the real game, started with its window, is surely at
+        rest (the ball comes to rest after `rest` passes)."""
+        due = game.opened + self.rest / RATE + 1.0
+        time.sleep(max(0.0, due - time.monotonic()))
+
+    def after_key(self, code, frames, more=()):
+        """The screens after typing code at rest, over `frames` passes, for
+        each phase of the resting state: {picture: [passes after the key]}
+        (0 for the resting screen), and the trace of each phase's run as
+        (key pass, rows). more: later keys as (passes after the first, code)."""
+        seen = {self.rest_picture: {0}}
+        flashes = {}  # pass after the key -> screen under the flash palette
+        phases = []
+        for phase in range(self.period):
+            at = self.rest + self.period * 2 + phase
+            keys = [(at, code)] + [(at + d, c) for d, c in more]
+            shots = list(range(at + 1, at + frames + 1))
+            rows, pictures = self.replay.run(at + frames, keys=keys, shots=shots)
+            phases.append((at, rows))
+            for frame, picture in pictures.items():
+                seen.setdefault(picture, set()).add(frame - at)
+                # A bumper hit in the next pass flashes this screen for one
+                # refresh before that pass's page is shown.
+                if frame + 1 in pictures and rows[frame + 1]["flash"] == "1":
+                    flashes.setdefault(frame - at, []).append(picture)
+        return Frames({k: sorted(v) for k, v in seen.items()}, flashes), phases
+
+
+def start(x, args):
+    folder = tempfile.mkdtemp(dir=args.work)
+    shutil.copy(args.dat, os.path.join(folder, "kelto.dat"))
+    return Game(x, args.kelto, folder)
+
+
+def case_rest(x, args):
+    table = Table(args)
+    game = start(x, args).open()
+    w, h = x.geometry(game.wid)
+    assert (w, h) == (960, 720), "the window is %dx%d, not 960x720" % (w, h)
+    table.wait_rest(game)
+    expect_same(args.work, "rest", game.screen(), table.rest_picture)
+    game.kill()
+    print("ball at rest after pass %d: the window shows the replay's screen pixel for pixel"
+          % table.rest)
+
+
+class Frames:
+    """The screens of the replay after a key: where each one is seen, and
+    the screens that a flash lights up."""
+
+    def __init__(self, seen, flashes):
+        self.seen, self.flashes = seen, flashes
+
+    def passes(self, picture):
+        found = self.seen.get(picture)
+        if found:
+            return found
+        return [p for p, pictures in sorted(self.flashes.items())
+                if any(is_flash_of(picture, under) for under in pictures)]
+
+
+def is_flash_of(picture, under):
+    """True if picture is `under` with the pixels of one colour shown white,
+    as the flash palette shows the bumpers' colour."""
+    colour = None
+    for i in range(0, len(picture), 3):
+        a, b = picture[i:i + 3], under[i:i + 3]
+        if a != b:
+            if a != b"\xff\xff\xff" or (colour is not None and b != colour):
+                return False
+            colour = b
+    return colour is not None
+
+
+def watch(game, frames, typed, seconds, work):
+    """Captures the window for `seconds` after keys typed at time `typed`, and
+    places each capture at a pass after the key in the replay, the passes in
+    the order of the captures and none later than the clock allows. Returns
+    the passes; raises if a capture fits none."""
+    matched = []
+    end = typed + seconds
+    while time.monotonic() < end:
+        picture = game.screen()
+        latest = (time.monotonic() - typed) * RATE + 2
+        earliest = matched[-1] if matched else 0
+        passes = frames.passes(picture)
+        fits = [p for p in passes if earliest <= p <= latest]
+        if not fits:
+            path = save(work, "unmatched-%d.png" % len(matched), picture)
+            why = "matches no frame of the replay" if not passes else \
+                "matches only passes %s of the replay, outside %d-%d" % (passes, earliest, latest)
+            raise AssertionError("capture %d (%s) %s; passes so far %s"
+                                 % (len(matched), path, why, matched))
+        matched.append(fits[0])
+    return matched
+
+
+def case_launch(x, args):
+    table = Table(args)
+    frames, phases = table.after_key(SPACE, 240)
+    game = start(x, args).open()
+    table.wait_rest(game)
+    expect_same(args.work, "before-space", game.screen(), table.rest_picture)
+    x.key("space")
+    matched = watch(game, frames, time.monotonic(), 2.5, args.work)
+    game.kill()
+    print("captures after space, as passes after the key in the replay:", matched)
+    moved = [m for m in matched if m]
+    assert moved, "the ball never left its resting place"
+    # Out of the lane: at some captured pass the ball is a whole lane's
+    # length above where it rested, or beside the lane.
+    rest_row, rest_x = rp.board_row(table.rest_row), float(table.rest_row["ballx"])
+    out = [m for m in moved if any(
+        rp.board_row(rows[at + m]) < rest_row - 120 or abs(float(rows[at + m]["ballx"]) - rest_x) > 13
+        for at, rows in phases)]
+    assert out, "no capture shows the ball out of the launch lane"
+    print("the ball is out of the lane in %d of %d captures" % (len(out), len(matched)))
+
+
+def case_scroll(x, args):
+    # Typed in one burst, the keys wait in the keyboard buffer and the game
+    # takes one a pass, as in the replay with all four typed at one pass.
+    burst = [(MINUS, "minus"), (MINUS, "minus"), (MINUS, "minus"), (PLUS, "plus")]
+    table = Table(args)
+    frames, phases = table.after_key(burst[0][0], 150, more=[(0, code) for code, _ in burst[1:]])
+    for at, rows in phases:
+        cameras = [int(rows[at + i]["cameray"]) for i in range(-1, len(burst))]
+        steps = [b - a for a, b in zip(cameras, cameras[1:])]
+        assert steps == [1 if code == PLUS else -1 for code, _ in burst], \
+            "in the replay the camera moves by %s for %s" % (steps, [n for _, n in burst])
+    game = start(x, args).open()
+    table.wait_rest(game)
+    expect_same(args.work, "before-scroll", game.screen(), table.rest_picture)
+    x.key(*[name for _, name in burst])
+    matched = watch(game, frames, time.monotonic(), 2.0, args.work)
+    game.kill()
+    print("captures after - - - +, as passes after the first key in the replay:", matched)
+    assert any(matched), "no capture shows the board scrolled"
+
+
+def ends_cleanly(x, game, how, act):
+    act()
+    sent = time.monotonic()
+    status = game.wait_end(5)
+    took = time.monotonic() - sent
+    if status is None:
+        game.kill()
+        raise AssertionError("%s: the game still runs 5 s later" % how)
+    out = game.proc.stdout.read().decode(errors="replace")
+    err = game.proc.stderr.read().decode(errors="replace")
+    assert status == 0, "%s: exit status %d (stdout %r, stderr %r)" % (how, status, out, err)
+    assert took <= 1.0, "%s: the game took %.2f s to end" % (how, took)
+    assert not x.windows("Kelto"), "%s: a Kelto window is still there" % how
+    print("%s: exit status 0 after %.3f s, window gone" % (how, took))
+
+
+def case_escape(x, args):
+    game = start(x, args).open()
+    time.sleep(1.0)
+    ends_cleanly(x, game, "Escape", lambda: x.key("Escape"))
+
+
+def case_close(x, args):
+    game = start(x, args).open()
+    time.sleep(1.0)
+    ends_cleanly(x, game, "close button", lambda: x.close_window(game.wid))
+
+
+def case_no_archive(x, args):
+    folder = tempfile.mkdtemp(dir=args.work)
+    proc = subprocess.run([args.kelto], cwd=folder, env=x.env(), capture_output=True, timeout=30)
+    out = proc.stdout.decode(errors="replace")
+    assert out == "Error opening palette file.\n", "stdout is %r" % out
+    assert proc.returncode == 255, "exit status %d" % proc.returncode
+    assert not x.windows("Kelto"), "a Kelto window is left behind"
+    print("no kelto.dat: %r on stdout, exit status 255, no window" % out)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--kelto", required=True)
+    ap.add_argument("--replay", required=True)
+    ap.add_argument("--dat", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
+    args = ap.parse_args()
+    for name in ("kelto", "replay", "dat", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    with XServer() as x:
+        globals()["case_" + args.case](x, args)
+    print("passed")
+
+
+if __name__ == "__main__":
+    main()

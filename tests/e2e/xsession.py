@@ -1,0 +1,198 @@
+"""A private X server for end-to-end tests: Xvfb on a display number it picks
+itself, windows found by name, typed at with xdotool, captured with
+ImageMagick's import, and closed the way a window manager's close button
+does it (a WM_DELETE_WINDOW message)."""
+
+import ctypes
+import ctypes.util
+import io
+import os
+import select
+import shutil
+import subprocess
+import sys
+import time
+
+from PIL import Image
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+def skip(why):
+    print("SKIPPED: " + why)
+    sys.exit(SKIP)
+
+
+class XServer:
+    def __init__(self):
+        self.proc = None
+        self.display = None
+
+    def start(self):
+        if not shutil.which("Xvfb"):
+            skip("no X server can be started: Xvfb is not installed")
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([r], [], [], 0.5)
+            if ready:
+                chunk = os.read(r, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(r)
+        if not number.strip().isdigit():
+            err = b""
+            if self.proc.poll() is not None:
+                err = self.proc.stderr.read()
+            self.stop()
+            skip("no X server can be started: Xvfb failed: "
+                 + err.decode(errors="replace").strip()[-300:])
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.pop("WAYLAND_DISPLAY", None)
+        # In the sanitizer build, D-Bus and the GL driver (unloaded before
+        # exit, so their stacks cannot even be named) leave allocations that
+        # the leak checker reports as ours and turns into exit status 1. Our
+        # own code is leak-checked by the unit tests; here every other check
+        # stays on.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        return env
+
+    def run(self, *args, check=True):
+        out = subprocess.run(list(args), env=self.env(), capture_output=True, timeout=30)
+        if check and out.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(args), out.stderr.decode(errors="replace")))
+        return out.stdout.decode(errors="replace")
+
+    def windows(self, name):
+        """Ids of the mapped windows whose title is exactly name."""
+        out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name, check=False)
+        return [int(line) for line in out.split()]
+
+    def wait_window(self, name, proc, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            ids = self.windows(name)
+            if ids:
+                return ids[0]
+            if proc.poll() is not None:
+                raise AssertionError("the program ended (status %d) before its window appeared"
+                                     % proc.returncode)
+            time.sleep(0.05)
+        raise AssertionError("no window titled %r within %d s" % (name, timeout))
+
+    def geometry(self, wid):
+        out = self.run("xdotool", "getwindowgeometry", "--shell", str(wid))
+        fields = dict(line.split("=", 1) for line in out.split())
+        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def focus(self, wid):
+        w, h = self.geometry(wid)
+        self.run("xdotool", "mousemove", "--window", str(wid), str(w // 2), str(h // 2))
+        self.run("xdotool", "windowfocus", "--sync", str(wid))
+
+    def key(self, *names):
+        """Types keys on the keyboard (XTEST), into the focused window."""
+        self.run("xdotool", "key", "--delay", "20", *names)
+
+    def capture(self, wid):
+        """The window's picture as an RGB image."""
+        png = subprocess.run(["/usr/bin/import", "-window", str(wid), "png:-"], env=self.env(),
+                             capture_output=True, timeout=30)
+        if png.returncode != 0:
+            raise RuntimeError("import failed: " + png.stderr.decode(errors="replace"))
+        return Image.open(io.BytesIO(png.stdout)).convert("RGB")
+
+    def close_window(self, wid):
+        """What a window manager sends when the close button is clicked."""
+        send_delete_window(self.display, wid)
+
+    def stop(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def send_delete_window(display, wid):
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_Event)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise RuntimeError("cannot open display " + display)
+    try:
+        ev = _Event()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = wid
+        ev.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.data[1] = 0  # CurrentTime
+        x11.XSendEvent(dpy, wid, 0, 0, ctypes.byref(ev))
+        x11.XSync(dpy, 0)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+def screen_of(img):
+    """The 320x240 picture a window shows, read back from its whole-multiple,
+    letterboxed, nearest-neighbour scaling: each screen pixel is the colour at
+    the centre of its block. Raises if any block is not of one colour (a
+    blurred or fractional scaling) or the letterbox is not black."""
+    w, h = img.size
+    s = min(w // 320, h // 240)
+    if s < 1:
+        raise AssertionError("window %dx%d is smaller than the 320x240 screen" % (w, h))
+    ox, oy = (w - 320 * s) // 2, (h - 240 * s) // 2
+    px = img.load()
+    out = Image.new("RGB", (320, 240))
+    dst = out.load()
+    for y in range(240):
+        for x in range(320):
+            dst[x, y] = px[ox + x * s + s // 2, oy + y * s + s // 2]
+    # The whole picture must be exactly the screen blown up, inside black bars.
+    expect = Image.new("RGB", (w, h))
+    expect.paste(out.resize((320 * s, 240 * s), Image.NEAREST), (ox, oy))
+    if expect.tobytes() != img.tobytes():
+        bad = sum(1 for a, b in zip(expect.getdata(), img.getdata()) if a != b)
+        raise AssertionError("the window (%dx%d, scale %d) is not the screen scaled by whole "
+                             "pixels in black bars: %d pixels differ" % (w, h, s, bad))
+    return out
