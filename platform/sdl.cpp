@@ -282,14 +282,16 @@ void pump()
     }
 }
 
-// One retrace: wait for it, change what the caller changes at it, show it.
+// One retrace: wait for it, take in the events of the wait (a screenshot key
+// then saves the picture that was on screen when it was pressed, a resize is
+// drawn at once), change what the caller changes at it, and show it.
 template <typename Change>
 void at_retrace(Change change)
 {
     retrace_wait();
+    pump();
     change();
     show();
-    pump();
 }
 
 }  // namespace

@@ -1,0 +1,339 @@
+// The real SDL2 window on a private Xvfb server: what it shows is read back
+// from the server with ImageMagick's import and compared pixel by pixel.
+#include <gtest/gtest.h>
+// After gtest: the X11 headers behind SDL_syswm.h define macros such as None.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "platform/framestore.h"
+#include "platform/keyqueue.h"
+#include "platform/modex.h"
+#include "platform/sdl.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRootW = 1280, kRootH = 1024;
+
+pid_t xvfb = -1;
+std::string xvfb_problem;
+
+// Starts Xvfb on a display number of its own choosing (-displayfd), so that
+// tests running side by side never collide.
+void start_xvfb()
+{
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0) {
+        xvfb_problem = "needs /usr/bin/Xvfb and /usr/bin/import (Debian xvfb, imagemagick)";
+        return;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) {
+        xvfb_problem = "no pipe for Xvfb";
+        return;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        std::string fd = std::to_string(fds[1]);
+        std::string screen = std::to_string(kRootW) + "x" + std::to_string(kRootH) + "x24";
+        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+              "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd p = {fds[0], POLLIN, 0};
+    char ch;
+    while (pid > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n')
+        number += ch;
+    close(fds[0]);
+    if (pid < 0 || number.empty()) {
+        xvfb_problem = "Xvfb did not start";
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return;
+    }
+    xvfb = pid;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+class Environment : public testing::Environment {
+public:
+    void SetUp() override { start_xvfb(); }
+    void TearDown() override
+    {
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+    }
+};
+const auto* environment = testing::AddGlobalTestEnvironment(new Environment);
+
+// The screen's pixels as 8-bit RGB, read back from the X server.
+std::vector<unsigned char> grab_root()
+{
+    std::string file = testing::TempDir() + "kelto-root-" + std::to_string(getpid()) + ".rgb";
+    std::string cmd = "/usr/bin/import -window root -depth 8 rgb:" + file + " 2>/dev/null";
+    std::vector<unsigned char> rgb;
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream in(file, std::ios::binary);
+        rgb.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::remove(file.c_str());
+    return rgb;
+}
+
+// A picture in which neighbouring pixels differ, and a palette that uses
+// the full six-bit range of every component.
+int pattern(int x, int y) { return (x * 7 + y * 3) & 255; }
+void pattern_palette(unsigned char* pal)
+{
+    for (int i = 0; i < 256; i++) {
+        pal[3 * i] = (unsigned char)(i & 63);
+        pal[3 * i + 1] = (unsigned char)(63 - (i & 63));
+        pal[3 * i + 2] = (unsigned char)((i >> 2) | 0xc0);  // high bits are not the display's
+    }
+}
+unsigned char expand(unsigned char c) { return (unsigned char)((c << 2) | (c >> 4)); }
+
+class SdlWindow : public testing::Test {
+protected:
+    unsigned char pal[768];
+
+    void SetUp() override
+    {
+        if (xvfb <= 0)
+            GTEST_SKIP() << "no X server for the window test: " << xvfb_problem;
+        key_clear();
+        pattern_palette(pal);
+        x_set_mode(1, 320);
+        ASSERT_NE(sdl_window(), nullptr);
+        x_set_doublebuffer(320);
+        for (int y = 0; y < 320; y++)
+            for (int x = 0; x < 320; x++)  // the page margin is bright, the window patterned
+                x_put_pix(x, y, HiddenPageOffs, y < 40 || y >= 280 ? 63 : pattern(x, y - 40));
+        x_put_pal_raw(pal, 256, 0);
+        x_page_flip(0, 40);
+        settle();
+    }
+    void TearDown() override { x_text_mode(); }
+
+    // Retraces with nothing new, so that the server has drawn what we sent.
+    void settle()
+    {
+        for (int i = 0; i < 12; i++)
+            x_put_pal_raw(pal, 256, 0);
+    }
+
+    // Checks every screen pixel inside the picture at (left, top), scaled
+    // by scale, and that the rest of the window is black.
+    void expect_shown(int left, int top, int scale, int width, int height)
+    {
+        int wx, wy;
+        SDL_GetWindowPosition(sdl_window(), &wx, &wy);
+        std::vector<unsigned char> root = grab_root();
+        ASSERT_EQ(root.size(), (size_t)kRootW * kRootH * 3) << "import gave no picture of the screen";
+        long wrong = 0;
+        for (int y = 0; y < height && wrong < 10; y++)
+            for (int x = 0; x < width && wrong < 10; x++) {
+                const unsigned char* got = &root[((size_t)(wy + y) * kRootW + wx + x) * 3];
+                unsigned char want[3] = {0, 0, 0};
+                int px = (x - left) / scale, py = (y - top) / scale;
+                if (x >= left && y >= top && px < 320 && py < 240)
+                    for (int k = 0; k < 3; k++)
+                        want[k] = expand(pal[3 * pattern(px, py) + k] & 63);
+                if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
+                    ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << ","
+                                  << (int)got[1] << "," << (int)got[2] << ", expected " << (int)want[0] << ","
+                                  << (int)want[1] << "," << (int)want[2];
+                    wrong++;
+                }
+            }
+    }
+};
+
+TEST_F(SdlWindow, ShowsTheVisibleWindowThreeTimesOver)
+{
+    int w, h;
+    SDL_GetWindowSize(sdl_window(), &w, &h);
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(h, 720);
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window()), "Kelto");
+    expect_shown(0, 0, 3, 960, 720);
+}
+
+TEST_F(SdlWindow, ResizedWindowIsLetterboxedAtAWholeMultiple)
+{
+    SDL_SetWindowSize(sdl_window(), 700, 560);  // 2 x 320 = 640 wide, 2 x 240 = 480 high
+    settle();
+    int w, h;
+    SDL_GetWindowSize(sdl_window(), &w, &h);
+    ASSERT_EQ(w, 700);
+    ASSERT_EQ(h, 560);
+    expect_shown(30, 40, 2, 700, 560);
+}
+
+TEST_F(SdlWindow, UnchangedRetracesPresentNothing)
+{
+    long before = sdl_presents();
+    settle();
+    EXPECT_EQ(sdl_presents(), before) << "same page, same palette: nothing to present";
+
+    unsigned char flash[768];
+    std::memcpy(flash, pal, sizeof flash);
+    flash[3 * 5] = 63;
+    x_put_pal_raw(flash, 256, 0);
+    x_put_pal_raw(pal, 256, 0);
+    EXPECT_EQ(sdl_presents(), before + 2) << "a flash is presented, and so is its end";
+
+    x_put_pix(0, 40, HiddenPageOffs, 1);  // drawn off screen: still nothing new
+    settle();
+    EXPECT_EQ(sdl_presents(), before + 2);
+
+    SDL_Event expose = {};
+    expose.type = SDL_WINDOWEVENT;
+    expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+    expose.window.windowID = SDL_GetWindowID(sdl_window());
+    SDL_PushEvent(&expose);
+    settle();
+    EXPECT_EQ(sdl_presents(), before + 3) << "an exposed window is drawn again";
+}
+
+// Reads a PNG back as 8-bit RGB with ImageMagick.
+std::vector<unsigned char> read_png(const std::string& path)
+{
+    std::string raw = path + ".rgb";
+    std::string cmd = "/usr/bin/convert " + path + " -depth 8 rgb:" + raw + " 2>/dev/null";
+    std::vector<unsigned char> rgb;
+    if (std::system(cmd.c_str()) == 0) {
+        std::ifstream in(raw, std::ios::binary);
+        rgb.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::remove(raw.c_str());
+    return rgb;
+}
+
+TEST_F(SdlWindow, ScreenshotKeySavesTheFlashAsShown)
+{
+    char templ[] = "/tmp/kelto-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    std::string dir = templ;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    std::fclose(std::fopen("kelto-0000.png", "w"));  // taken: must not be touched
+
+    unsigned char flash[768];
+    std::memcpy(flash, pal, sizeof flash);
+    for (int k = 0; k < 3; k++)
+        flash[3 * pattern(0, 0) + k] = 255;  // shows as 63, full white
+    x_put_pal_raw(flash, 256, 0);
+    SDL_Event f12 = {};
+    f12.type = SDL_KEYDOWN;
+    f12.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&f12);
+    x_put_pal_raw(pal, 256, 0);  // the key is taken at this retrace, with the flash still on screen
+    EXPECT_FALSE(kbhit()) << "the screenshot key is not the game's";
+
+    std::ifstream taken("kelto-0000.png", std::ios::binary | std::ios::ate);
+    EXPECT_EQ(taken.tellg(), 0);
+    std::vector<unsigned char> rgb = read_png(dir + "/kelto-0001.png");
+    ASSERT_EQ(rgb.size(), (size_t)320 * 240 * 3);
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(rgb[k], 255);  // the flashed colour
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(rgb[3 * 1 + k], expand(pal[3 * pattern(1, 0) + k] & 63));
+    ASSERT_EQ(chdir(old), 0);
+    std::system(("rm -rf " + dir).c_str());
+}
+
+TEST_F(SdlWindow, CloseButtonAndSignalsQueueEscapeEvenWhenFull)
+{
+    for (int i = 0; i < kKeyQueueSize; i++)
+        key_push('a');
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ASSERT_TRUE(kbhit());
+    for (int i = 0; i < kKeyQueueSize - 1; i++)
+        EXPECT_EQ(getch(), 'a');
+    EXPECT_EQ(getch(), 27);
+
+    for (int sig : {SIGINT, SIGTERM}) {
+        std::raise(sig);
+        ASSERT_TRUE(kbhit()) << "signal " << sig;
+        EXPECT_EQ(getch(), 27);
+    }
+}
+
+TEST_F(SdlWindow, TypedKeysArriveAsCodes)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdl_window(), &info));
+    std::string id = std::to_string(info.info.x11.window);
+    std::string cmd = "/usr/bin/xdotool windowfocus --sync " + id + " key plus minus KP_Add Escape Up F1 2>/dev/null";
+    if (access("/usr/bin/xdotool", X_OK) != 0 || std::system(cmd.c_str()) != 0)
+        GTEST_SKIP() << "needs /usr/bin/xdotool (Debian xdotool)";
+    std::vector<int> codes;
+    for (int i = 0; i < 60 && codes.size() < 8; i++) {
+        x_put_pal_raw(pal, 256, 0);
+        while (kbhit())
+            codes.push_back(getch());
+    }
+    EXPECT_EQ(codes, (std::vector<int>{'+', '-', '+', 27, 0, 72, 0, 59}));
+}
+
+TEST_F(SdlWindow, TextModeClosesTheWindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(sdl_window(), &info));
+    std::string look = "/usr/bin/xwininfo -id " + std::to_string(info.info.x11.window) + " >/dev/null 2>&1";
+    x_text_mode();
+    EXPECT_EQ(sdl_window(), nullptr);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_EQ(x_get_pix(0, 40, VisiblePageOffs), 0) << "text mode clears the store";
+    if (access("/usr/bin/xwininfo", X_OK) == 0) {
+        EXPECT_NE(std::system(look.c_str()), 0) << "the X window is still there";
+    }
+}
+
+TEST(SdlLetterbox, LargestWholeMultipleCentred)
+{
+    struct Case {
+        int w, h;
+        sdl_rect want;
+    } cases[] = {
+        {960, 720, {0, 0, 960, 720}},    {959, 720, {159, 120, 640, 480}}, {1920, 1080, {320, 60, 1280, 960}},
+        {1000, 2000, {20, 640, 960, 720}}, {320, 240, {0, 0, 320, 240}},  {100, 50, {-110, -95, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        sdl_rect r = sdl_letterbox(c.w, c.h);
+        EXPECT_EQ(r.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(r.w, c.want.w) << c.w << "x" << c.h;
+        EXPECT_EQ(r.h, c.want.h) << c.w << "x" << c.h;
+    }
+}
+
+}  // namespace
