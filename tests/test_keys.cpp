@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -86,6 +87,8 @@ bool record(long pass)
 void play(const std::vector<typed>& keys, long frames)
 {
     fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::free(ball);  // the game loads once; the tests load again
+    ball = nullptr;
     headless_reset();
     script = keys;
     passes.clear();

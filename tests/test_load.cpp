@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +42,8 @@ void watchloading(long, const unsigned char*, const unsigned char* palette)
 void load(const std::vector<member>& ms)
 {
     fixture::tablefolder table(fixture::archive(ms));
+    std::free(ball);  // the game loads once; the tests load again
+    ball = nullptr;
     headless_reset();
     blackretraces = loadretraces = 0;
     headless_on_present(watchloading);
@@ -173,14 +175,48 @@ fixture::outcome loadinchild(const bytes& dat)
     });
 }
 
-std::string escaped(const std::string& s) { return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
+// Whole-output match where '#' stands for one or more digits, '%T' for the
+// build time (hh:mm:ss) and '%D' for the build date (Mmm dd yyyy).
+bool matches(const std::string& out, const std::string& pattern)
+{
+    size_t i = 0, p = 0;
+    auto shaped = [&](const char* shape) {  // 9 digit, a letter, else itself
+        for (size_t k = 0; shape[k]; k++, i++) {
+            if (i >= out.size())
+                return false;
+            char ch = out[i], want = shape[k];
+            bool ok = want == '9' ? (std::isdigit((unsigned char)ch) || (k == 4 && ch == ' '))
+                                  : want == 'a' ? std::isalpha((unsigned char)ch) != 0 : ch == want;
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
+    while (p < pattern.size()) {
+        if (pattern[p] == '#') {
+            size_t from = i;
+            while (i < out.size() && std::isdigit((unsigned char)out[i]))
+                i++;
+            if (i == from)
+                return false;
+            p++;
+        } else if (pattern.compare(p, 2, "%T") == 0 || pattern.compare(p, 2, "%D") == 0) {
+            if (!shaped(pattern[p + 1] == 'T' ? "99:99:99" : "aaa 99 9999"))
+                return false;
+            p += 2;
+        } else if (i < out.size() && out[i] == pattern[p]) {
+            i++, p++;
+        } else {
+            return false;
+        }
+    }
+    return i == out.size();
+}
 
 std::string report(const char* kind, int line)
 {
-    return "Available Memmory [0-9]+\n" + escaped(kind) + " error in " +
-           escaped(std::string(KELTO_SOURCE_DIR) + "/game/pbmload.cpp") +
-           " compiled at [0-9]{2}:[0-9]{2}:[0-9]{2} on [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} on line " +
-           std::to_string(line);
+    return std::string("Available Memmory #\n") + kind + " error in " + KELTO_SOURCE_DIR +
+           "/game/pbmload.cpp compiled at %T on %D on line " + std::to_string(line);
 }
 
 TEST(LoadDeathTest, FatalRows)
@@ -193,13 +229,13 @@ TEST(LoadDeathTest, FatalRows)
     struct Case {
         const char* name;
         bytes dat;
-        std::string out;  // a regular expression for the whole output
+        std::string out;  // the whole output, as matches() reads it
     };
     const Case cases[] = {
-        {"no archive", {}, "Error opening palette file\\.\n"},
-        {"no palette member", fixture::archive(withmember("dirva.pal", {})), "Error opening palette file\\.\n"},
+        {"no archive", {}, "Error opening palette file.\n"},
+        {"no palette member", fixture::archive(withmember("dirva.pal", {})), "Error opening palette file.\n"},
         {"palette of 767 bytes", fixture::archive(withmember("dirva.pal", fixture::palette(767))),
-         "Error reading palette file\\.\n"},
+         "Error reading palette file.\n"},
         {"no ball member", fixture::archive(withmember("ball.pbm", {})), report("ball.pbm", 521)},
         {"ball member of 1 byte", fixture::archive(withmember("ball.pbm", {1})), report("fread", 522)},
         {"count 0", fixture::archive(withmember("ball.pbm", fixture::pbmmember(0, fixture::ballbitmap()))),
@@ -214,7 +250,7 @@ TEST(LoadDeathTest, FatalRows)
         SCOPED_TRACE(k.name);
         fixture::outcome o = loadinchild(k.dat);
         EXPECT_EQ(o.status, 255);
-        EXPECT_TRUE(std::regex_match(o.out, std::regex(k.out))) << "output: " << o.out;
+        EXPECT_TRUE(matches(o.out, k.out)) << "output: " << o.out;
     }
 }
 
