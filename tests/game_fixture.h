@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -147,9 +148,10 @@ inline bytes ballbitmap()
 // A bitmap member: the 16-bit count, then the items.
 inline bytes pbmmember(int count, const bytes& items)
 {
-    bytes b;
-    put16(b, count);
-    b.insert(b.end(), items.begin(), items.end());
+    bytes b(2 + items.size());
+    b[0] = (unsigned char)(count & 0xff);
+    b[1] = (unsigned char)((count >> 8) & 0xff);
+    std::copy(items.begin(), items.end(), b.begin() + 2);
     return b;
 }
 
