@@ -16,8 +16,8 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: kelto-replay [--frames N] [--keys FILE] [--trace FILE] [--shot F:FILE.png]...\n"
+const char kUsageLine[] = "usage: kelto-replay [--frames N] [--keys FILE] [--trace FILE] [--shot F:FILE.png]...\n";
+const char kHelp[] =
     "Runs the game on ./kelto.dat without a window.\n"
     "  --frames N          stop after pass N of the frame loop (default 600), unless Escape ends it first\n"
     "  --keys FILE         lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed\n"
@@ -45,7 +45,7 @@ bool failed = false;
 
 [[noreturn]] void usage(const std::string& why)
 {
-    std::fprintf(stderr, "kelto-replay: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "kelto-replay: %s\n%s", why.c_str(), kUsageLine);
     std::exit(2);
 }
 
@@ -97,7 +97,8 @@ void readargs(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsageLine, stdout);
+            std::fputs(kHelp, stdout);
             std::exit(0);
         }
         if (a != "--frames" && a != "--keys" && a != "--trace" && a != "--shot")

@@ -1,0 +1,166 @@
+// The whole game through kelto-replay: a golden trace on the fixture table,
+// screenshots, and the tool's command line.
+#include "game/kelto.h"
+#include "platform/headless.h"
+#include "platform/keyqueue.h"
+#include "platform/png.h"
+#include "tests/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kTool = std::string(KELTO_BINARY_DIR) + "/tools/kelto-replay";
+const std::string kData = std::string(KELTO_SOURCE_DIR) + "/tests/data/";
+
+// Runs kelto-replay in the current folder.
+fixture::outcome replay(const std::vector<std::string>& args)
+{
+    return fixture::inchild([&] {
+        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(kTool.c_str(), argv.data());
+        std::_Exit(127);
+    });
+}
+
+fixture::bytes table() { return fixture::archive(fixture::tablemembers()); }
+
+void writetext(const std::string& path, const std::string& text)
+{
+    fixture::writefile(path, fixture::bytes(text.begin(), text.end()));
+}
+
+// Set KELTO_UPDATE_GOLDEN=1 to write the trace afresh after a deliberate
+// change of the game's behaviour.
+TEST(Replay, GoldenTrace)
+{
+    fixture::tablefolder folder(table());
+    fixture::outcome o = replay({"--keys", kData + "replay_keys.txt", "--trace", "trace.csv"});
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, "");
+    std::string got = fixture::readfile("trace.csv");
+    if (std::getenv("KELTO_UPDATE_GOLDEN"))
+        fixture::writefile(kData + "replay_trace.csv", fixture::bytes(got.begin(), got.end()));
+    std::string want = fixture::readfile(kData + "replay_trace.csv");
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(got == want) << "the trace differs from tests/data/replay_trace.csv";
+}
+
+// The same run inside this process, its screen saved just before the key
+// check of each pass named here.
+std::vector<long> shotpasses;
+void shoot(long pass)
+{
+    for (long p : shotpasses)
+        if (p == pass)
+            write_screen_png(("inprocess-" + std::to_string(p) + ".png").c_str());
+}
+bool upto(long pass) { return pass < 40; }
+
+TEST(Replay, ShotsShowTheScreenAfterTheFlip)
+{
+    fixture::tablefolder folder(table());
+    writetext("keys.txt", "10 32\n");
+    fixture::outcome o = replay({"--frames", "40", "--keys", "keys.txt", "--shot", "1:one.png", "--shot", "25:two.png",
+                                 "--shot", "40:three.png"});
+    ASSERT_EQ(o.status, 0);
+
+    shotpasses = {1, 25, 40};
+    key_clear();
+    headless_reset();
+    std::free(ball);
+    ball = nullptr;
+    passhooks hooks = {
+        [](long pass) {
+            if (pass == 10)
+                key_push(32);
+            shoot(pass);
+        },
+        upto};
+    rungame(&hooks);
+    for (auto [pass, name] : {std::pair<int, const char*>{1, "one"}, {25, "two"}, {40, "three"}}) {
+        std::string shot = fixture::readfile(std::string(name) + ".png");
+        EXPECT_EQ(shot.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+        EXPECT_TRUE(shot == fixture::readfile("inprocess-" + std::to_string(pass) + ".png")) << name;
+    }
+}
+
+TEST(Replay, EscapeEndsTheRun)
+{
+    fixture::tablefolder folder(table());
+    writetext("keys.txt", "# Escape in pass 7\n\n  7 27 # ends it\n");
+    fixture::outcome o = replay({"--keys", "keys.txt", "--trace", "t.csv"});
+    EXPECT_EQ(o.status, 0);
+    std::string t = fixture::readfile("t.csv");
+    EXPECT_EQ(t.substr(0, t.find('\n')), "frame,ballx,bally,ballmomx,ballmomy,cameray,flash");
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 8) << "the header and passes 1-7";
+    EXPECT_EQ(t.compare(t.rfind('\n', t.size() - 2) + 1, 2, "7,"), 0);
+}
+
+TEST(Replay, CommandLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // standard output, when checked
+    };
+    const Case cases[] = {
+        {"help", {"--help"}, 0, nullptr},
+        {"unknown argument", {"--fast"}, 2, ""},
+        {"value missing", {"--frames"}, 2, ""},
+        {"frames not a number", {"--frames", "ten"}, 2, ""},
+        {"frames 0", {"--frames", "0"}, 2, ""},
+        {"keys file missing", {"--keys", "nowhere.txt"}, 2, ""},
+        {"keys line malformed", {"--keys", "bad.txt"}, 2, ""},
+        {"key code too large", {"--keys", "big.txt"}, 2, ""},
+        {"shot without a frame", {"--shot", "x.png"}, 2, ""},
+        {"shot at frame 0", {"--shot", "0:x.png"}, 2, ""},
+        {"shot never reached", {"--frames", "5", "--shot", "6:x.png"}, 1, ""},
+        {"a short run", {"--frames", "3"}, 0, ""},
+    };
+    fixture::tablefolder folder(table());
+    writetext("bad.txt", "10\n");
+    writetext("big.txt", "1 256\n");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fixture::outcome o = replay(k.args);
+        EXPECT_EQ(o.status, k.status);
+        if (k.out)
+            EXPECT_EQ(o.out, k.out);
+        else
+            EXPECT_NE(o.out.find("usage: kelto-replay"), std::string::npos);
+    }
+}
+
+TEST(Replay, LoadingFailsAsInTheGame)
+{
+    struct Case {
+        const char* name;
+        fixture::bytes dat;
+        const char* start;  // of the standard output
+    };
+    std::vector<fixture::member> noball = fixture::tablemembers();
+    noball.pop_back();
+    const Case cases[] = {
+        {"empty archive", {}, "Error opening palette file.\n"},
+        {"no ball member", fixture::archive(noball), "Available Memmory "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fixture::tablefolder folder(k.dat);
+        fixture::outcome o = replay({"--frames", "3"});
+        EXPECT_EQ(o.status, 255);
+        EXPECT_EQ(o.out.compare(0, std::string(k.start).size(), k.start), 0) << o.out;
+    }
+}
+
+}  // namespace
