@@ -1,0 +1,227 @@
+// Replacing a file must never lose it: save_pcx and keltodat pack, writing
+// over an existing file, meet a full disk, a file-size limit or a folder that
+// cannot be written. Each time the old file stays byte for byte as it was and
+// no temporary file is left beside it. Every case runs in a child process of
+// its own, inside a private mount namespace where it needs a small file
+// system, and checks the folder before it ends.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/pcx.h"
+#include "platform/modex.h"
+#include "tests/game_fixture.h"
+
+namespace {
+
+using fixture::bytes;
+
+const char kTarget[] = "table.dat";
+constexpr int kSkip = 77;  // the child could not set its failure up
+
+// ---- the failures -----------------------------------------------------------
+
+// A private mount namespace, so that a mount made here vanishes with the
+// child. Root may make one directly, anyone else through a user namespace.
+bool privatemounts()
+{
+    if (unshare(CLONE_NEWNS) != 0) {
+        uid_t uid = getuid();
+        gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::string u = "0 " + std::to_string(uid) + " 1", g = "0 " + std::to_string(gid) + " 1";
+        if (!fixture::writefile("/proc/self/setgroups", bytes{'d', 'e', 'n', 'y'}) ||
+            !fixture::writefile("/proc/self/uid_map", bytes(u.begin(), u.end())) ||
+            !fixture::writefile("/proc/self/gid_map", bytes(g.begin(), g.end())))
+            return false;
+    }
+    return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool smalltmpfs(const std::string& dir)
+{
+    return privatemounts() && mount("kelto-nolost", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+}
+
+struct failure {
+    const char* name;
+    bool (*before)(const std::string& dir);  // before the old file is written
+    bool (*arm)(const std::string& dir);     // after it, just before the replace
+    bool fails;                              // false for the run with no failure
+};
+
+bool nothing(const std::string&) { return true; }
+
+bool filesizelimit(const std::string&)
+{
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+    rlimit rl = {4096, 4096};
+    return setrlimit(RLIMIT_FSIZE, &rl) == 0;
+}
+
+bool readonlymount(const std::string& dir)
+{
+    return mount("kelto-nolost", dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// The folder's write permission taken away; root ignores it, so a root child
+// becomes nobody first.
+bool noaccess(const std::string& dir)
+{
+    if (chmod(dir.c_str(), 0555) != 0)
+        return false;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        return false;
+    return access(dir.c_str(), W_OK) != 0;
+}
+
+const failure kFailures[] = {
+    {"NoFailure", nothing, nothing, false},
+    {"FullDisk", smalltmpfs, nothing, true},
+    {"FileSizeLimit", nothing, filesizelimit, true},
+    {"ReadOnlyFolder", smalltmpfs, readonlymount, true},
+    {"FolderWithoutWriteAccess", nothing, noaccess, true},
+};
+
+// ---- the writers --------------------------------------------------------------
+
+// A page of noise: its picture takes about twice its 76,800 pixels.
+int savenoise(const std::string& target, const std::string&)
+{
+    x_set_mode(1, 320);
+    unsigned seed = 12345;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            seed = seed * 1103515245u + 12345u;
+            x_put_pix(x, y, 0, (int)(seed >> 24));
+        }
+    unsigned char palette[768] = {};
+    return save_pcx(target.c_str(), 0, 0, 320, 240, 0, palette) == 1 ? 0 : 1;
+}
+
+// keltodat pack of two members from the inputs folder, 100,000 bytes and more.
+int packmembers(const std::string& target, const std::string& inputs)
+{
+    std::string tool = std::string(KELTO_BINARY_DIR) + "/tools/keltodat";
+    std::string a = inputs + "/pboard0.pcx", b = inputs + "/dirva.pal";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(tool.c_str(), tool.c_str(), "pack", target.c_str(), a.c_str(), b.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    int st = 0;
+    if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st))
+        return 2;
+    return WEXITSTATUS(st);
+}
+
+struct writer {
+    const char* name;
+    int (*replace)(const std::string& target, const std::string& inputs);  // 0 when it succeeded
+};
+
+const writer kWriters[] = {{"SavePcx", savenoise}, {"KeltodatPack", packmembers}};
+
+// ---- the cases -----------------------------------------------------------------
+
+bytes oldfile()
+{
+    bytes b(1500);
+    for (size_t i = 0; i < b.size(); i++)
+        b[i] = (unsigned char)(i * 7 + 3);
+    return b;
+}
+
+// In the child: set up, replace, check. Each fault is told on standard error
+// and gives a status of its own.
+int replaceandcheck(const failure& f, const writer& w, const std::string& dir, const std::string& inputs)
+{
+    const std::string target = dir + "/" + kTarget;
+    if (!f.before(dir) || !fixture::writefile(target, oldfile()) || !f.arm(dir))
+        return kSkip;
+    int result = w.replace(target, inputs);
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    if (names != std::vector<std::string>{kTarget}) {
+        std::string all;
+        for (const std::string& n : names)
+            all += " " + n;
+        std::fprintf(stderr, "the folder holds:%s\n", all.c_str());
+        return 10;
+    }
+    std::string now = fixture::readfile(target);
+    bytes old = oldfile();
+    bool same = now == std::string(old.begin(), old.end());
+    if (f.fails && result == 0) {
+        std::fprintf(stderr, "the write reported success\n");
+        return 11;
+    }
+    if (f.fails && !same) {
+        std::fprintf(stderr, "the old file changed: %zu bytes now\n", now.size());
+        return 12;
+    }
+    if (!f.fails && (result != 0 || same)) {
+        std::fprintf(stderr, "the file was not replaced (result %d)\n", result);
+        return 13;
+    }
+    return 0;
+}
+
+class NothingLost : public ::testing::TestWithParam<std::tuple<writer, failure>> {};
+
+TEST_P(NothingLost, OldFileKeptNoTemporaryLeft)
+{
+    const writer& w = std::get<0>(GetParam());
+    const failure& f = std::get<1>(GetParam());
+    // The inputs and the target's folder readable by anyone, for the child
+    // that gives up root.
+    std::string inputs = fixture::scratchdir(), dir = fixture::scratchdir();
+    chmod(inputs.c_str(), 0755);
+    chmod(dir.c_str(), 0755);
+    bytes board(100000);
+    for (size_t i = 0; i < board.size(); i++)
+        board[i] = (unsigned char)((i * 2654435761u) >> 13);
+    ASSERT_TRUE(fixture::writefile(inputs + "/pboard0.pcx", board));
+    ASSERT_TRUE(fixture::writefile(inputs + "/dirva.pal", fixture::palette()));
+    chmod((inputs + "/pboard0.pcx").c_str(), 0644);
+    chmod((inputs + "/dirva.pal").c_str(), 0644);
+
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(replaceandcheck(f, w, dir, inputs));
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    chmod(dir.c_str(), 0755);  // so that the scratch folder can be removed
+    ASSERT_TRUE(WIFEXITED(st)) << "the child died of signal " << WTERMSIG(st);
+    if (WEXITSTATUS(st) == kSkip)
+        GTEST_SKIP() << "cannot set up \"" << f.name << "\" here (a small tmpfs needs root or user namespaces)";
+    EXPECT_EQ(WEXITSTATUS(st), 0) << "the child's message is above";
+}
+
+INSTANTIATE_TEST_SUITE_P(Replace, NothingLost, ::testing::Combine(::testing::ValuesIn(kWriters), ::testing::ValuesIn(kFailures)),
+                         [](const ::testing::TestParamInfo<std::tuple<writer, failure>>& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
+                         });
+
+}  // namespace
