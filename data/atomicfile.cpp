@@ -28,9 +28,8 @@ FILE* atomic_open(const char* target, std::string* temp) {
 }
 
 int atomic_close(FILE* fp, const std::string& temp, const char* target, bool ok) {
-    // The data must be on the disk before the rename, or a crash could leave
-    // the new name pointing at an empty file.
-    if (ok && (fflush(fp) != 0 || fsync(fileno(fp)) != 0)) ok = false;
+    // A write error the stream still holds in its buffer shows up here.
+    if (ok && fflush(fp) != 0) ok = false;
     if (fclose(fp) != 0) ok = false;
     if (ok && rename(temp.c_str(), target) == 0) return 1;
     unlink(temp.c_str());

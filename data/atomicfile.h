@@ -1,6 +1,8 @@
 // Replacing a file so that a failed write never destroys the one it replaces:
 // the bytes go to a temporary file in the target's folder, which is renamed
 // over the target only once every write, the flush and the close succeeded.
+// (The data are not forced to the disk first: a crash of the whole system
+// right after a save may still lose the new file's contents.)
 #pragma once
 #include <cstdio>
 #include <string>

@@ -37,27 +37,35 @@ FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size)
     return fp;
 }
 
-// Decodes one line of totalbps bytes and keeps its first width in line. A run
-// may carry past the line's end; its excess is dropped with the line's tail.
-// False when the data end first.
-bool decodeline(FILE* fp, unsigned char* line, long long width, long long totalbps) {
+// Room after the last kept byte of a line buffer: a run of up to 63 bytes is
+// stored as one fixed-size fill, and whatever lands past the line's end is
+// overwritten by the next line or falls in this slack.
+constexpr size_t kRunSlack = 64;
+
+// Decodes one line of totalbps bytes and keeps its first width in line (which
+// has kRunSlack bytes of room after it). A run may carry past the line's end;
+// its excess is dropped with the rest of the line. False when the data end
+// first. line is never an alias of the stream, so the stream's read position
+// can stay in a register between bytes.
+bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long long totalbps) {
     long long linepos = 0;
-    while (linepos < totalbps) {
+    while (linepos < width) {
         int byte = getc_unlocked(fp);
-        if (byte == EOF) return false;
         if (byte < 192) {
-            if (linepos < width) line[linepos] = (unsigned char)byte;
-            ++linepos;
+            if (byte < 0) return false;
+            line[linepos++] = (unsigned char)byte;
             continue;
         }
         int code = getc_unlocked(fp);
-        if (code == EOF) return false;
-        long long count = byte - 192;
-        if (linepos < width) {
-            long long kept = count < width - linepos ? count : width - linepos;
-            memset(line + linepos, code, (size_t)kept);
-        }
-        linepos += count;
+        if (code < 0) return false;
+        memset(line + linepos, code, kRunSlack);
+        linepos += byte - 192;
+    }
+    while (linepos < totalbps) {
+        int byte = getc_unlocked(fp);
+        if (byte < 0) return false;
+        if (byte >= 192 && getc_unlocked(fp) < 0) return false;
+        linepos += byte >= 192 ? byte - 192 : 1;
     }
     return true;
 }
@@ -71,7 +79,8 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     // Only the first width bytes of each line are kept, so lines lie width
     // bytes apart.
     unsigned long long bytes = (unsigned long long)size.width * (unsigned long long)size.height;
-    unsigned char* screen = bytes <= SIZE_MAX ? (unsigned char*)malloc((size_t)bytes) : nullptr;
+    unsigned char* screen =
+        bytes <= SIZE_MAX - kRunSlack ? (unsigned char*)malloc((size_t)bytes + kRunSlack) : nullptr;
     if (!screen) {
         fclose(fp);
         return 0;
@@ -112,7 +121,7 @@ unsigned char* PCXtoPBM(const char* wadfilename, const char* filename) {
     }
     pbm[0] = (unsigned char)(width / 4);
     pbm[1] = (unsigned char)height;
-    unsigned char line[252];
+    unsigned char line[252 + kRunSlack];
     flockfile(fp);
     bool whole = true;
     for (int i = 0; whole && i < height; ++i) {

@@ -10,16 +10,6 @@
 
 namespace {
 
-// Writes a run as marker and value, or a lone value below 192 by itself.
-void flushrun(unsigned char* destline, int* destIndex, unsigned char last, unsigned char runCount) {
-    if (runCount == 1 && last < 192) {
-        destline[(*destIndex)++] = last;
-    } else {
-        destline[(*destIndex)++] = (unsigned char)(192 | runCount);
-        destline[(*destIndex)++] = last;
-    }
-}
-
 pcx_header makeheader(int width, int height) {
     pcx_header header;
     memset(&header, 0, sizeof header);
@@ -56,26 +46,34 @@ bool writebody(FILE* fp, int x, int y, int width, int height, uint16_t Pagebase,
 
 }  // namespace
 
+// Runs are cut at 63 bytes (a marker's limit) and never cross the line's end;
+// a run of 2 to 63 is a marker and the value, a lone value of 192 or more a
+// marker of 193 and the value, any other lone value itself. Lone values, the
+// common case in detailed artwork, take a path of their own: both bytes are
+// stored and destIndex advances past one or both, so the marker costs no
+// branch (the spare byte falls inside the 2 x length room).
 int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int length) {
-    if (length < 1) return 0;
-    unsigned char runCount = 1;
     int destIndex = 0;
-    unsigned char last = sourceline[0];
-    for (int srcIndex = 1; srcIndex < length; ++srcIndex) {
-        unsigned char thisbyte = sourceline[srcIndex];
-        if (thisbyte == last) {
-            if (++runCount == 63) {
-                destline[destIndex++] = 255;
-                destline[destIndex++] = last;
-                runCount = 0;
-            }
-        } else {
-            if (runCount > 0) flushrun(destline, &destIndex, last, runCount);
-            last = thisbyte;
-            runCount = 1;
+    int srcIndex = 0;
+    while (srcIndex < length) {
+        unsigned char last = sourceline[srcIndex];
+        if (srcIndex + 1 == length || sourceline[srcIndex + 1] != last) {
+            int marked = last >= 192;
+            destline[destIndex] = (unsigned char)(marked ? 193 : last);
+            destline[destIndex + marked] = last;
+            destIndex += 1 + marked;
+            ++srcIndex;
+            continue;
         }
+        int runCount = 2;
+        while (runCount < 63 && srcIndex + runCount < length &&
+               sourceline[srcIndex + runCount] == last)
+            ++runCount;
+        srcIndex += runCount;
+        destline[destIndex] = (unsigned char)(192 | runCount);
+        destline[destIndex + 1] = last;
+        destIndex += 2;
     }
-    if (runCount > 0) flushrun(destline, &destIndex, last, runCount);
     return destIndex;
 }
 

@@ -30,17 +30,72 @@ TEST(EncodeLine, Cases) {
         {"126 of colour 4", run(126, 4), {0xFF, 4, 0xFF, 4}},
     };
     for (const Case& c : cases) {
+        // The room is 2 x length bytes; nothing past it may change.
         bytes dest(2 * c.source.size() + 4, 0xEE);
         int n = EncodeLine(dest.data(), c.source.data(), (int)c.source.size());
         ASSERT_GE(n, 0) << c.what;
         EXPECT_EQ(bytes(dest.begin(), dest.begin() + n), c.encoded) << c.what;
-        for (size_t i = (size_t)n; i < dest.size(); ++i)
-            EXPECT_EQ(dest[i], 0xEE) << c.what << ": wrote past its output at " << i;
+        for (size_t i = 2 * c.source.size(); i < dest.size(); ++i)
+            EXPECT_EQ(dest[i], 0xEE) << c.what << ": wrote past its room at " << i;
     }
     unsigned char dest[2] = {0xEE, 0xEE};
     const unsigned char one = 1;
     EXPECT_EQ(EncodeLine(dest, &one, 0), 0);
     EXPECT_EQ(dest[0], 0xEE);
+}
+
+// The run-length rules step by step, one byte at a time, as the encoder was
+// first written: the fast encoder must agree with it on every line.
+int encode_slowly(unsigned char* dest, const unsigned char* src, int length) {
+    int d = 0;
+    unsigned char runCount = 1, last = src[0];
+    auto flush = [&] {
+        if (runCount == 1 && last < 192) {
+            dest[d++] = last;
+        } else {
+            dest[d++] = (unsigned char)(192 | runCount);
+            dest[d++] = last;
+        }
+    };
+    for (int i = 1; i < length; ++i) {
+        if (src[i] == last) {
+            if (++runCount == 63) {
+                dest[d++] = 255;
+                dest[d++] = last;
+                runCount = 0;
+            }
+        } else {
+            if (runCount > 0) flush();
+            last = src[i];
+            runCount = 1;
+        }
+    }
+    if (runCount > 0) flush();
+    return d;
+}
+
+TEST(EncodeLine, AgreesWithTheStepByStepRules) {
+    unsigned seed = 3;
+    for (int trial = 0; trial < 3000; ++trial) {
+        seed = seed * 1103515245u + 12345u;
+        int length = 1 + (int)(seed >> 16) % 400;
+        bytes line;
+        while ((int)line.size() < length) {
+            seed = seed * 1103515245u + 12345u;
+            // few values and long runs, so that runs of 63, 64 and 126 occur
+            unsigned char v =
+                (unsigned char)(seed >> 24 < 128 ? 190 + (seed >> 20) % 4 : seed >> 16);
+            int n = 1 + (int)(seed >> 8) % (trial % 3 == 0 ? 130 : 4);
+            line.insert(line.end(), (size_t)n, v);
+        }
+        line.resize((size_t)length);
+        bytes fast(2 * line.size()), slow(2 * line.size());
+        int nf = EncodeLine(fast.data(), line.data(), length);
+        int ns = encode_slowly(slow.data(), line.data(), length);
+        ASSERT_EQ(nf, ns) << "trial " << trial;
+        ASSERT_EQ(bytes(fast.begin(), fast.begin() + nf), bytes(slow.begin(), slow.begin() + ns))
+            << "trial " << trial;
+    }
 }
 
 class SavePcx : public ::testing::Test {

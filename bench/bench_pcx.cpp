@@ -1,0 +1,169 @@
+// PCX decoding and encoding at board size, timed against Pillow on the same
+// files in the same run; the ratios are printed after the table.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/pcx.h"
+#include "data/wadpack.h"
+#include "platform/modex.h"
+
+namespace {
+
+std::string workdir, archive;
+unsigned char palette[768];
+
+std::vector<unsigned char> slurp(const std::string& path) {
+    std::vector<unsigned char> b;
+    FILE* fp = fopen(path.c_str(), "rb");
+    if (!fp) return b;
+    int ch;
+    while ((ch = getc(fp)) != EOF) b.push_back((unsigned char)ch);
+    fclose(fp);
+    return b;
+}
+
+// A board-like page: the top half in runs of a few dozen pixels, the bottom
+// half noise, so both the run and the literal paths are timed.
+void paint_board() {
+    x_set_mode(1, 320);
+    unsigned seed = 7;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 320; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            int c = y < 240 ? (x / 23 * 37 + y / 5) & 0xFF : (int)(seed >> 16) & 0xFF;
+            x_put_pix(x, y, 0, c);
+        }
+    for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(i * 5 % 64);
+}
+
+// board.pcx (320 x 480) and tile.pcx (252 x 255, the largest PCXtoPBM
+// takes), written by save_pcx and packed into one archive.
+bool make_files() {
+    char templ[] = "/tmp/kelto-bench-XXXXXX";
+    const char* base = getenv("TMPDIR");
+    std::string t = base ? std::string(base) + "/kelto-bench-XXXXXX" : templ;
+    std::vector<char> buf(t.begin(), t.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) return false;
+    workdir = buf.data();
+    paint_board();
+    std::string board = workdir + "/board.pcx", tile = workdir + "/tile.pcx";
+    if (!save_pcx(board.c_str(), 0, 0, 320, 480, 0, palette)) return false;
+    if (!save_pcx(tile.c_str(), 34, 200, 252, 255, 0, palette)) return false;
+    archive = workdir + "/bench.dat";
+    return wad_pack(archive.c_str(), {{"board.pcx", slurp(board)}, {"tile.pcx", slurp(tile)}},
+                    nullptr) == 1;
+}
+
+void BM_draw_pcx(benchmark::State& state) {
+    for (auto _ : state)
+        if (!draw_pcx(archive.c_str(), "board.pcx", 0)) state.SkipWithError("draw_pcx failed");
+}
+BENCHMARK(BM_draw_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_PCXtoPBM(benchmark::State& state) {
+    for (auto _ : state) {
+        unsigned char* pbm = PCXtoPBM(archive.c_str(), "tile.pcx");
+        if (!pbm) state.SkipWithError("PCXtoPBM failed");
+        benchmark::DoNotOptimize(pbm);
+        free(pbm);
+    }
+}
+BENCHMARK(BM_PCXtoPBM)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_save_pcx(benchmark::State& state) {
+    paint_board();
+    std::string out = workdir + "/saved.pcx";
+    for (auto _ : state)
+        if (!save_pcx(out.c_str(), 0, 0, 320, 480, 0, palette)) state.SkipWithError("save failed");
+}
+BENCHMARK(BM_save_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Pillow on the same files: the median of five rounds of each operation, per
+// call, in microseconds.
+const char* kPillow = R"(
+import statistics, sys, timeit
+from PIL import Image
+d = sys.argv[1]
+def best(fn):
+    t = timeit.Timer(fn)
+    n, _ = t.autorange()
+    return statistics.median(t.repeat(5, n)) / n * 1e6
+board = Image.open(d + "/board.pcx"); board.load()
+print("decode", best(lambda: Image.open(d + "/board.pcx").load()))
+print("tile", best(lambda: Image.open(d + "/tile.pcx").load()))
+print("encode", best(lambda: board.save(d + "/pillow.pcx", "PCX")))
+)";
+
+std::map<std::string, double> pillow_times() {
+    std::map<std::string, double> t;
+    std::string script = workdir + "/pillow_times.py";
+    FILE* fp = fopen(script.c_str(), "w");
+    if (!fp) return t;
+    fputs(kPillow, fp);
+    fclose(fp);
+    std::string cmd = "/usr/bin/python3 '" + script + "' '" + workdir + "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return t;
+    char name[32];
+    double us;
+    while (fscanf(p, "%31s %lf", name, &us) == 2) t[name] = us;
+    pclose(p);
+    return t;
+}
+
+// Keeps each benchmark's median time per iteration for the ratios.
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> us;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.aggregate_name == "median") us[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void print_ratios(const Recorder& ours, const std::map<std::string, double>& pillow) {
+    struct Row {
+        const char* what;
+        const char* bench;
+        const char* pillow;
+    } rows[] = {
+        {"decode 320x480 (draw_pcx)", "BM_draw_pcx", "decode"},
+        {"decode 252x255 (PCXtoPBM)", "BM_PCXtoPBM", "tile"},
+        {"encode 320x480 (save_pcx)", "BM_save_pcx", "encode"},
+    };
+    if (pillow.size() < 3) {
+        printf("\nPillow under /usr/bin/python3 did not run: no ratios.\n");
+        return;
+    }
+    printf("\nMedians, microseconds per call; above 1 means Kelto is faster.\n");
+    printf("%-28s %12s %12s %16s\n", "", "Kelto us", "Pillow us", "Pillow / Kelto");
+    for (const Row& r : rows) {
+        auto k = ours.us.find(r.bench);
+        if (k == ours.us.end()) continue;
+        double p = pillow.at(r.pillow);
+        printf("%-28s %12.1f %12.1f %15.2fx\n", r.what, k->second, p, p / k->second);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (!make_files()) {
+        fprintf(stderr, "bench_pcx: cannot write the test pictures\n");
+        return 1;
+    }
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    print_ratios(recorder, pillow_times());
+    std::string cmd = "rm -rf '" + workdir + "'";
+    return system(cmd.c_str()) == 0 ? 0 : 1;
+}
