@@ -13,12 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::bytes wad = fuzz::archive(&m, 1);
     const char* file = fuzz::input_file(wad.data(), wad.size());
     x_set_mode(1, 320);
-    if (draw_pcx(file, "pic.pcx", 0) == 0) {
-        for (int i = 0; i < kStoreSize; i++)
-            if (framestore[i] != 0) {
-                fprintf(stderr, "a failed draw_pcx changed the page at byte %d\n", i);
-                abort();
-            }
+    static const unsigned char cleared[kStoreSize] = {};
+    if (draw_pcx(file, "pic.pcx", 0) == 0 && memcmp(framestore, cleared, kStoreSize) != 0) {
+        fprintf(stderr, "a failed draw_pcx changed the page\n");
+        abort();
     }
     return 0;
 }
