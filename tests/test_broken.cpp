@@ -4,11 +4,11 @@
 // ends with 1, or does its job. Nothing crashes, nothing is left behind.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 
 #include <algorithm>
 
+#include "tests/data_testutil.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -159,19 +159,6 @@ ran runtool(const std::string& dir, const std::vector<std::string>& args)
     waitpid(pid, &st, 0);
     return {WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st), fixture::readfile(logs + "/out"),
             fixture::readfile(logs + "/err")};
-}
-
-std::vector<std::string> names(const std::string& dir)
-{
-    std::vector<std::string> n;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                n.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(n.begin(), n.end());
-    return n;
 }
 
 // ---- the game ---------------------------------------------------------------
@@ -410,7 +397,7 @@ TEST_P(BrokenTool, GivesItsResult)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("keltodat: ", 0), 0u) << r.err;
     // A failed command writes nothing, not even a temporary file.
-    EXPECT_EQ(names(dir), std::vector<std::string>{"kelto.dat"});
+    EXPECT_EQ(dir_names(dir), std::vector<std::string>{"kelto.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BrokenTool, ::testing::ValuesIn(kToolCases),

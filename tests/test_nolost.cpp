@@ -6,7 +6,6 @@
 // system, and checks the folder before it ends.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -23,6 +22,7 @@
 
 #include "data/pcx.h"
 #include "platform/modex.h"
+#include "tests/data_testutil.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -155,13 +155,7 @@ int replaceandcheck(const failure& f, const writer& w, const std::string& dir, c
     if (!f.before(dir) || !fixture::writefile(target, oldfile()) || !f.arm(dir))
         return kSkip;
     int result = w.replace(target, inputs);
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                names.push_back(e->d_name);
-        closedir(d);
-    }
+    std::vector<std::string> names = dir_names(dir);
     if (names != std::vector<std::string>{kTarget}) {
         std::string all;
         for (const std::string& n : names)
