@@ -94,8 +94,9 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     // the page untouched.
     if (whole) {
         const unsigned char* pixel = screen;
-        for (int y = 0; y < (int)size.height; ++y)
-            for (int x = 0; x < (int)size.width; ++x) x_put_pix(x, y, (int)Pagebase, *pixel++);
+        int width = (int)size.width, height = (int)size.height, page = (int)Pagebase;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) x_put_pix(x, y, page, *pixel++);
     }
     fclose(fp);
     free(screen);
