@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -59,7 +60,7 @@ inline bytes read_bytes(const std::string& path) {
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-// The names in a folder, "." and ".." left out.
+// The names in a folder, sorted, "." and ".." left out.
 inline std::vector<std::string> dir_names(const std::string& dir) {
     std::vector<std::string> names;
     DIR* d = opendir(dir.c_str());
@@ -67,6 +68,7 @@ inline std::vector<std::string> dir_names(const std::string& dir) {
     while (dirent* e = readdir(d))
         if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
     closedir(d);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
