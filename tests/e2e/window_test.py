@@ -27,15 +27,14 @@ SPACE, MINUS, PLUS = 32, 45, 43
 class Game:
     """The real program, started in a folder of its own."""
 
-    def __init__(self, x, kelto, folder):
-        self.x = x
+    def __init__(self, x, kelto, folder, work):
+        self.x, self.work = x, work
         self.proc = subprocess.Popen([kelto], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self.wid = None
 
     def open(self):
         self.wid = self.x.wait_window("Kelto", self.proc)
-        self.opened = time.monotonic()
         self.x.focus(self.wid)
         return self
 
@@ -96,11 +95,18 @@ class Table:
         self.rest_picture = shots[self.frames]
         self.rest_row = self.rows[self.frames]
 
-    def wait_rest(self, game):
-        """Sleeps until the real game, started with its window, is surely at
-        rest (the ball comes to rest after `rest` passes)."""
-        due = game.opened + self.rest / RATE + 1.0
-        time.sleep(max(0.0, due - time.monotonic()))
+    def wait_rest(self, game, what, timeout=30):
+        """Waits until the real game's window shows the resting screen (a
+        loaded machine may take longer than the replay's passes say), and
+        fails with the last capture if it never does."""
+        time.sleep(self.rest / RATE)
+        deadline = time.monotonic() + timeout
+        while True:
+            picture = game.screen()
+            if picture == self.rest_picture or time.monotonic() > deadline:
+                break
+            time.sleep(0.2)
+        expect_same(game.work, what, picture, self.rest_picture)
 
     def after_key(self, code, frames, more=()):
         """The screens after typing code at rest, over `frames` passes, for
@@ -128,7 +134,7 @@ class Table:
 def start(x, args):
     folder = tempfile.mkdtemp(dir=args.work)
     shutil.copy(args.dat, os.path.join(folder, "kelto.dat"))
-    return Game(x, args.kelto, folder)
+    return Game(x, args.kelto, folder, args.work)
 
 
 def case_rest(x, args):
@@ -136,8 +142,7 @@ def case_rest(x, args):
     game = start(x, args).open()
     w, h = x.geometry(game.wid)
     assert (w, h) == (960, 720), "the window is %dx%d, not 960x720" % (w, h)
-    table.wait_rest(game)
-    expect_same(args.work, "rest", game.screen(), table.rest_picture)
+    table.wait_rest(game, "rest")
     game.kill()
     print("ball at rest after pass %d: the window shows the replay's screen pixel for pixel"
           % table.rest)
@@ -198,8 +203,7 @@ def case_launch(x, args):
     table = Table(args)
     frames, phases = table.after_key(SPACE, 240)
     game = start(x, args).open()
-    table.wait_rest(game)
-    expect_same(args.work, "before-space", game.screen(), table.rest_picture)
+    table.wait_rest(game, "before-space")
     x.key("space")
     matched = watch(game, frames, time.monotonic(), 2.5, args.work)
     game.kill()
@@ -228,8 +232,7 @@ def case_scroll(x, args):
         assert steps == [1 if code == PLUS else -1 for code, _ in burst], \
             "in the replay the camera moves by %s for %s" % (steps, [n for _, n in burst])
     game = start(x, args).open()
-    table.wait_rest(game)
-    expect_same(args.work, "before-scroll", game.screen(), table.rest_picture)
+    table.wait_rest(game, "before-scroll")
     x.key(*[name for _, name in burst])
     matched = watch(game, frames, time.monotonic(), 2.0, args.work)
     game.kill()
