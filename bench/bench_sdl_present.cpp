@@ -46,6 +46,8 @@ int run_as_child(const std::string& mode)
         return run_game_loop(GameMode::rest, kWarmup, kMeasured, xpid);
     if (mode == "latency")
         return run_game_loop(GameMode::latency, kWarmup, kMeasured, xpid);
+    if (mode == "bare-vsync")
+        return run_bare_loop(kWarmup, kMeasured, xpid, true);
     if (mode == "bare-startup")
         return run_bare_loop(0, 0, xpid);
     if (mode == "startup")
@@ -162,6 +164,8 @@ void BM_Startup(benchmark::State& state)
 
 BENCHMARK(BM_Startup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Present, bare_loop, "bare")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Present, bare_loop_vsync, "bare-vsync")
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Present, game_ball_moving, "moving")
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_Present, game_ball_at_rest, "rest")

@@ -1,6 +1,7 @@
 // The yardstick: the least an SDL2 program pays to show a 320x240 picture
 // scaled to 960x720 at every retrace. A streaming texture updated from a
-// ready-made buffer (no palette conversion), cleared, copied, presented.
+// ready-made buffer (no palette conversion), cleared, copied, presented;
+// with vsync asked for or not.
 #pragma once
 #include <SDL.h>
 
@@ -10,7 +11,7 @@
 #include "bench/present/pacing.h"
 #include "platform/retrace.h"
 
-inline int run_bare_loop(int warmup, int measured, long xpid)
+inline int run_bare_loop(int warmup, int measured, long xpid, bool vsync = false)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::printf("error %s\n", SDL_GetError());
@@ -19,7 +20,8 @@ inline int run_bare_loop(int warmup, int measured, long xpid)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_Window* window = SDL_CreateWindow("Kelto bare loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    Uint32 flags = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, 320, 240)
                                     : nullptr;

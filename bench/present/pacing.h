@@ -68,7 +68,8 @@ struct PacingLog {
         size_t n = dev.size();
         std::fprintf(out, "%ssteps %zu\n", prefix, n);
         std::fprintf(out, "%sinterval_ms %.4f\n", prefix, per_refresh / (double)n * 1e-6);
-        std::fprintf(out, "%sdev_p99_ms %.4f\n", prefix, dev[std::min(n - 1, (size_t)std::ceil(0.99 * (double)n) - 1)]);
+        size_t p99 = std::min(n - 1, (size_t)std::ceil(0.99 * (double)n) - 1);
+        std::fprintf(out, "%sdev_p99_ms %.4f\n", prefix, dev[p99]);
         std::fprintf(out, "%sdev_max_ms %.4f\n", prefix, dev[n - 1]);
         std::fprintf(out, "%smissed %ld\n", prefix, missed);
         if (!cost)
