@@ -16,6 +16,9 @@
 namespace {
 
 std::string workdir, archive;
+// The default table's board, when the build has drawn kelto.dat.
+const std::string kTable = KELTO_BINARY_DIR "/kelto.dat";
+bool have_table = false;
 unsigned char palette[768];
 
 std::vector<unsigned char> slurp(const std::string& path) {
@@ -57,6 +60,11 @@ bool make_files() {
     if (!save_pcx(board.c_str(), 0, 0, 320, 480, 0, palette)) return false;
     if (!save_pcx(tile.c_str(), 34, 200, 252, 255, 0, palette)) return false;
     archive = workdir + "/bench.dat";
+    if (access(kTable.c_str(), R_OK) == 0) {
+        std::string cmd = "'" KELTO_BINARY_DIR "/tools/keltodat' extract '" + kTable +
+                          "' pboard0.pcx '" + workdir + "/table.pcx'";
+        have_table = system(cmd.c_str()) == 0;
+    }
     return wad_pack(archive.c_str(), {{"board.pcx", slurp(board)}, {"tile.pcx", slurp(tile)}},
                     nullptr) == 1;
 }
@@ -66,6 +74,11 @@ void BM_draw_pcx(benchmark::State& state) {
         if (!draw_pcx(archive.c_str(), "board.pcx", 0)) state.SkipWithError("draw_pcx failed");
 }
 BENCHMARK(BM_draw_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_draw_pcx_table(benchmark::State& state) {
+    for (auto _ : state)
+        if (!draw_pcx(kTable.c_str(), "pboard0.pcx", 0)) state.SkipWithError("draw_pcx failed");
+}
 
 void BM_PCXtoPBM(benchmark::State& state) {
     for (auto _ : state) {
@@ -88,7 +101,7 @@ BENCHMARK(BM_save_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // Pillow on the same files: the median of five rounds of each operation, per
 // call, in microseconds.
 const char* kPillow = R"(
-import statistics, sys, timeit
+import os, statistics, sys, timeit
 from PIL import Image
 d = sys.argv[1]
 def best(fn):
@@ -99,6 +112,8 @@ board = Image.open(d + "/board.pcx"); board.load()
 print("decode", best(lambda: Image.open(d + "/board.pcx").load()))
 print("tile", best(lambda: Image.open(d + "/tile.pcx").load()))
 print("encode", best(lambda: board.save(d + "/pillow.pcx", "PCX")))
+if os.path.exists(d + "/table.pcx"):
+    print("table", best(lambda: Image.open(d + "/table.pcx").load()))
 )";
 
 std::map<std::string, double> pillow_times() {
@@ -124,7 +139,8 @@ public:
     std::map<std::string, double> us;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.aggregate_name == "median") us[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.aggregate_name == "median")
+                us[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -138,6 +154,7 @@ void print_ratios(const Recorder& ours, const std::map<std::string, double>& pil
         {"decode 320x480 (draw_pcx)", "BM_draw_pcx", "decode"},
         {"decode 252x255 (PCXtoPBM)", "BM_PCXtoPBM", "tile"},
         {"encode 320x480 (save_pcx)", "BM_save_pcx", "encode"},
+        {"decode the table's board", "BM_draw_pcx_table", "table"},
     };
     if (pillow.size() < 3) {
         printf("\nPillow under /usr/bin/python3 did not run: no ratios.\n");
@@ -147,8 +164,9 @@ void print_ratios(const Recorder& ours, const std::map<std::string, double>& pil
     printf("%-28s %12s %12s %16s\n", "", "Kelto us", "Pillow us", "Pillow / Kelto");
     for (const Row& r : rows) {
         auto k = ours.us.find(r.bench);
-        if (k == ours.us.end()) continue;
-        double p = pillow.at(r.pillow);
+        auto q = pillow.find(r.pillow);
+        if (k == ours.us.end() || q == pillow.end()) continue;
+        double p = q->second;
         printf("%-28s %12.1f %12.1f %15.2fx\n", r.what, k->second, p, p / k->second);
     }
 }
@@ -161,6 +179,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "bench_pcx: cannot write the test pictures\n");
         return 1;
     }
+    if (have_table)
+        benchmark::RegisterBenchmark("BM_draw_pcx_table", BM_draw_pcx_table)
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(5);
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     print_ratios(recorder, pillow_times());

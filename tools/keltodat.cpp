@@ -121,6 +121,7 @@ int cmdlist(const char* archive) {
     if (!readdirectory(archive, &dir, &why)) return fail(archive, why);
     for (const member_tag& tag : dir.entries)
         printf("%s\t%ld\n", printable(tag).c_str(), (long)tag.offset);
+    if (fflush(stdout) != 0 || ferror(stdout)) return fail("standard output", strerror(errno));
     return 0;
 }
 
