@@ -11,35 +11,54 @@ namespace {
 // a '1' is a sample point.
 typedef const char mask[13][14];
 
-short objectcode(double x, double y)
+// The sample points of a mask, gathered once, in mask order.
+struct samples {
+    int n = 0;
+    int r[169], k[169];
+    explicit samples(mask ballimage)
+    {
+        for (int row = 0; row < 13; row++)
+            for (int col = 0; col < 13; col++)
+                if (ballimage[row][col] == '1')
+                    r[n] = row, k[n] = col, n++;
+    }
+};
+
+// The map is addressed by the one index y x 320 + x: a column just outside
+// 0-319 lands on the neighbouring row, and an index outside the map reads as
+// free. x and y are whole numbers of any size here; a 64-bit mantissa holds
+// 320 y exactly, so the range test is exact even for a ball far off the board.
+short codefar(double x, double y)
 {
-    // x and y are whole numbers of any size; a 64-bit mantissa holds 320 y
-    // exactly, so the range test is exact even for a ball far off the board.
     const long double at = (long double)y * 320 + (long double)x;
     if (!(at >= 0 && at < 153600))
         return 0;
     return objectdrop[(long)at];
 }
 
-// The largest object code under the mask's sample points.
-short probe(mask ballimage)
+// The largest object code under the mask's sample points. The probes run
+// before the clamps, so a fast ball may sample off the board.
+short probe(const samples& points)
 {
     // bally + cameray is rounded to single precision; adding the mask row
     // to it is not rounded again before the truncation.
     const double s = (float)((double)bally + cameray);
+    const double bx = ballx;
+    // Near the board a conversion truncates toward zero and is defined; NaN
+    // is not near.
+    const bool near = s > -1e9 && s < 1e9 && bx > -1e9 && bx < 1e9;
     short hitthis = 0;
-    for (int r = 0; r < 13; r++)
-        for (int k = 0; k < 13; k++) {
-            if (ballimage[r][k] != '1')
-                continue;
-            // The probes run before the clamps, so a fast ball may sample off
-            // the board. The map is addressed by the one index y x 320 + x: a
-            // column just outside 0-319 lands on the neighbouring row, and an
-            // index outside the map reads as free.
-            const short code = objectcode(truncated(k + (double)ballx), truncated(r + s));
-            if (code > hitthis)
-                hitthis = code;
+    for (int i = 0; i < points.n; i++) {
+        short code;
+        if (near) {
+            const long at = (long)(points.r[i] + s) * 320 + (long)(points.k[i] + bx);
+            code = at >= 0 && at < 153600 ? objectdrop[at] : 0;
+        } else {
+            code = codefar(truncated(points.k[i] + bx), truncated(points.r[i] + s));
         }
+        if (code > hitthis)
+            hitthis = code;
+    }
     return hitthis;
 }
 
@@ -62,7 +81,8 @@ short bumpedleft()
         "0000000000000",
         "0000000000000",
     };
-    return probe(ballimage);
+    static const samples points(ballimage);
+    return probe(points);
 }
 
 short bumpedright()
@@ -82,7 +102,8 @@ short bumpedright()
         "0000000000000",
         "0000000000000",
     };
-    return probe(ballimage);
+    static const samples points(ballimage);
+    return probe(points);
 }
 
 short bumpeddown()
@@ -102,7 +123,8 @@ short bumpeddown()
         "0001100011000",
         "0000011100000",
     };
-    return probe(ballimage);
+    static const samples points(ballimage);
+    return probe(points);
 }
 
 short bumpedup()
@@ -122,7 +144,8 @@ short bumpedup()
         "0000000000000",
         "0000000000000",
     };
-    return probe(ballimage);
+    static const samples points(ballimage);
+    return probe(points);
 }
 
 namespace {

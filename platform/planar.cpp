@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,14 +54,110 @@ void put_row(int64_t at, const unsigned char* plane, int w, int plane_size)
     }
 }
 
+// Interleaves n bytes of each plane into 4 x n pixels: out[4i + p] is byte i
+// of plane p.
+void interleave(unsigned char* out, const unsigned char* p0, const unsigned char* p1, const unsigned char* p2,
+                const unsigned char* p3, int64_t n)
+{
+    int64_t i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128((const __m128i*)(p0 + i));
+        const __m128i b = _mm_loadu_si128((const __m128i*)(p1 + i));
+        const __m128i c = _mm_loadu_si128((const __m128i*)(p2 + i));
+        const __m128i d = _mm_loadu_si128((const __m128i*)(p3 + i));
+        const __m128i ablo = _mm_unpacklo_epi8(a, b), abhi = _mm_unpackhi_epi8(a, b);
+        const __m128i cdlo = _mm_unpacklo_epi8(c, d), cdhi = _mm_unpackhi_epi8(c, d);
+        _mm_storeu_si128((__m128i*)(out + 4 * i), _mm_unpacklo_epi16(ablo, cdlo));
+        _mm_storeu_si128((__m128i*)(out + 4 * i + 16), _mm_unpackhi_epi16(ablo, cdlo));
+        _mm_storeu_si128((__m128i*)(out + 4 * i + 32), _mm_unpacklo_epi16(abhi, cdhi));
+        _mm_storeu_si128((__m128i*)(out + 4 * i + 48), _mm_unpackhi_epi16(abhi, cdhi));
+    }
+#endif
+    for (; i < n; i++) {
+        out[4 * i] = p0[i];
+        out[4 * i + 1] = p1[i];
+        out[4 * i + 2] = p2[i];
+        out[4 * i + 3] = p3[i];
+    }
+}
+
+inline void copy8(unsigned char* to, const unsigned char* from)
+{
+    uint64_t v;
+    std::memcpy(&v, from, 8);
+    std::memcpy(to, &v, 8);
+}
+
+// Copies a row of n pixels, n a multiple of 4. A tile row is 40 pixels: a
+// library call per row would cost more than the copy, so rows up to 64
+// pixels go in straight-line 8-byte pieces (GCC turns a loop of them back
+// into a call). Pieces of 8 also read back cleanly from the 16-byte stores
+// that have just filled the strip.
+inline void copyrow(unsigned char* to, const unsigned char* from, int64_t n)
+{
+    if (n == 40) {  // a board tile's row
+        copy8(to, from);
+        copy8(to + 8, from + 8);
+        copy8(to + 16, from + 16);
+        copy8(to + 24, from + 24);
+        copy8(to + 32, from + 32);
+        return;
+    }
+    if (n < 8 || n > 64) {
+        std::memcpy(to, from, (size_t)n);
+        return;
+    }
+    copy8(to, from);
+    if (n >= 16)
+        copy8(to + 8, from + 8);
+    if (n >= 24)
+        copy8(to + 16, from + 16);
+    if (n >= 32)
+        copy8(to + 24, from + 24);
+    if (n >= 40)
+        copy8(to + 32, from + 32);
+    if (n >= 48)
+        copy8(to + 40, from + 40);
+    if (n >= 56)
+        copy8(to + 48, from + 48);
+    if (n >= 64)
+        copy8(to + 56, from + 56);
+    if (n % 8)
+        copy8(to + n - 8, from + n - 8);
+}
+
+// An opaque bitmap wholly inside the store. Each plane block holds its rows
+// one after another, so interleaving the four blocks gives the picture row
+// after row; that is done a strip at a time, then each row is copied out in
+// order (a row wider than 320 runs into the next, which is drawn after it).
+void put_inside(int64_t at, const unsigned char* planes, int w, int h)
+{
+    const int64_t plane_size = (int64_t)w * h, width = 4 * (int64_t)w;
+    unsigned char strip[4096];
+    const int rows = (int)(sizeof strip / width);  // width is at most 1020
+    for (int r0 = 0; r0 < h; r0 += rows) {
+        const int n = rows < h - r0 ? rows : h - r0;
+        const unsigned char* p = planes + (int64_t)r0 * w;
+        interleave(strip, p, p + plane_size, p + 2 * plane_size, p + 3 * plane_size, (int64_t)n * w);
+        for (int r = 0; r < n; r++)
+            copyrow(framestore + at + (int64_t)(r0 + r) * kStoreWidth, strip + r * width, width);
+    }
+}
+
 template <bool Masked>
 void put_pbm(int x, int y, int page, const unsigned char* bitmap)
 {
     int w = bitmap[0], h = bitmap[1];
     int plane_size = w * h;
     const unsigned char* planes = bitmap + 2;
+    const int64_t at = pixel_index(x, y, page);
+    if (!Masked && w > 0 && h > 0 && at >= 0 && at + (int64_t)(h - 1) * kStoreWidth + 4 * w <= kStoreSize) {
+        put_inside(at, planes, w, h);
+        return;
+    }
     for (int r = 0; r < h; r++)
-        put_row<Masked>(pixel_index(x, y, page) + (int64_t)r * kStoreWidth, planes + r * w, w, plane_size);
+        put_row<Masked>(at + (int64_t)r * kStoreWidth, planes + r * w, w, plane_size);
 }
 
 }  // namespace
