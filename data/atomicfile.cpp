@@ -2,11 +2,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FILE* atomic_open(const char* target, std::string* temp) {
     // O_EXCL so that two writers never share a temporary file; mode 0666 so
-    // the new file gets the permissions the umask gives any new file.
+    // that a new file gets the permissions the umask gives any new file, and
+    // a replaced one keeps its own. A file we may not write is not replaced,
+    // just as opening it for writing would fail.
+    struct stat old;
+    bool replacing = stat(target, &old) == 0;
+    if (replacing && access(target, W_OK) != 0) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = std::string(target) + "." + std::to_string(getpid()) + "." +
                            std::to_string(attempt) + ".tmp";
@@ -15,6 +21,7 @@ FILE* atomic_open(const char* target, std::string* temp) {
             if (errno == EEXIST) continue;
             return nullptr;
         }
+        if (replacing) fchmod(fd, old.st_mode & 07777);
         FILE* fp = fdopen(fd, "wb");
         if (!fp) {
             close(fd);

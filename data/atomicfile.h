@@ -8,7 +8,9 @@
 #include <string>
 
 // Creates a new temporary file beside target and opens it for binary writing;
-// its name goes to *temp. Returns null (and creates nothing) on failure.
+// its name goes to *temp. Returns null (and creates nothing) on failure, or
+// when target exists and may not be written. A replaced file keeps its
+// permissions.
 FILE* atomic_open(const char* target, std::string* temp);
 
 // Ends the write begun by atomic_open. When ok is true and the flush and the

@@ -174,8 +174,13 @@ TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile) {
         EXPECT_EQ(read_bytes(path), bytes({'o', 'l', 'd'})) << c.what;
         EXPECT_EQ(dir_names(dir).size(), 1u) << c.what << ": temporary file left";
     }
+    // A replaced file keeps its permissions.
+    chmod(path.c_str(), 0604);
     std::vector<wad_member> fifteen = {{"ABCDEFGHIJK.PCX", {1}}};
     EXPECT_EQ(wad_pack(path.c_str(), fifteen, nullptr), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
 TEST(WadPack, FailedWriteLeavesTheOldFileIntact) {
