@@ -12,6 +12,7 @@
 #include "data/pcx.h"
 #include "data/wadpack.h"
 #include "platform/modex.h"
+#include "tests/data_testutil.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ std::string workdir, archive;
 const std::string kTable = KELTO_BINARY_DIR "/kelto.dat";
 bool have_table = false;
 unsigned char palette[768];
-
-std::vector<unsigned char> slurp(const std::string& path) {
-    std::vector<unsigned char> b;
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (!fp) return b;
-    int ch;
-    while ((ch = getc(fp)) != EOF) b.push_back((unsigned char)ch);
-    fclose(fp);
-    return b;
-}
 
 // A board-like page: the top half in runs of a few dozen pixels, the bottom
 // half noise, so both the run and the literal paths are timed.
@@ -65,7 +56,7 @@ bool make_files() {
                           "' pboard0.pcx '" + workdir + "/table.pcx'";
         have_table = system(cmd.c_str()) == 0;
     }
-    return wad_pack(archive.c_str(), {{"board.pcx", slurp(board)}, {"tile.pcx", slurp(tile)}},
+    return wad_pack(archive.c_str(), {{"board.pcx", read_bytes(board)}, {"tile.pcx", read_bytes(tile)}},
                     nullptr) == 1;
 }
 
