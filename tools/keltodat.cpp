@@ -55,8 +55,8 @@ bool readfile(const char* path, bytes* out, std::string* why) {
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, fp)) > 0) out->insert(out->end(), chunk, chunk + n);
     bool ok = !ferror(fp);
+    if (!ok) *why = strerror(errno);
     fclose(fp);
-    if (!ok) *why = "read error";
     return ok;
 }
 
