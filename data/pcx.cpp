@@ -17,8 +17,8 @@ struct pcx_size {
     long long width, height, totalbps;
 };
 
-// Opens the member and takes its header. A picture with no pixels, or with
-// lines shorter than its rows, is refused: its lines could not hold the rows.
+// Opens the member and takes its header. A header with no pixels, or whose
+// decoded lines are shorter than a row of the picture, is refused.
 FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size) {
     FILE* fp = wopen(wadfilename, filename);
     if (!fp) return nullptr;
