@@ -43,7 +43,8 @@ unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_
 // The fatal report: prints it, returns to text mode and ends with status 255.
 [[noreturn]] void error(const char* input, int inputline, const char* dateconst, const char* timeconst,
                         const char* errortype);
-// How error() ends the program; std::exit unless a harness catches it.
+// How error() and the palette failures of loadgraphics() end the program;
+// std::exit unless a harness catches it.
 extern void (*fatalexit)(int status);
 
 // Applies one key code read from the keyboard.

@@ -5,6 +5,8 @@
 #include "game/kelto.h"
 #include "game/truncate.h"
 
+#include <cstdint>
+
 namespace {
 
 // A probe's 13x13 mask, one string per mask row from the ball's top edge;
@@ -33,7 +35,7 @@ short codefar(double x, double y)
     const long double at = (long double)y * 320 + (long double)x;
     if (!(at >= 0 && at < 153600))
         return 0;
-    return objectdrop[(long)at];
+    return objectdrop[(int64_t)at];
 }
 
 // The largest object code under the mask's sample points. The probes run
@@ -51,7 +53,7 @@ short probe(const samples& points)
     for (int i = 0; i < points.n; i++) {
         short code;
         if (near) {
-            const long at = (long)(points.r[i] + s) * 320 + (long)(points.k[i] + bx);
+            const int64_t at = (int64_t)(points.r[i] + s) * 320 + (int64_t)(points.k[i] + bx);
             code = at >= 0 && at < 153600 ? objectdrop[at] : 0;
         } else {
             code = codefar(truncated(points.k[i] + bx), truncated(points.r[i] + s));
