@@ -1,5 +1,7 @@
 #include "platform/retrace.h"
 
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -26,6 +28,10 @@ int64_t retrace_now()
 
 int64_t retrace_wait()
 {
+    // The kernel may wake a sleeper up to its timer slack (50 us) late to
+    // batch wake-ups; a retrace wants its deadline, so ask for 1 us.
+    static bool slack_set = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+    (void)slack_set;
     int64_t due = retrace_next(last_retrace, retrace_now());
     timespec ts;
     ts.tv_sec = (time_t)(due / 1000000000);
