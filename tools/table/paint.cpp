@@ -1,0 +1,143 @@
+// Painting the board picture over the layout. Every pixel keeps the kind the
+// layout gave it: walls are painted as steel, bumper-coded parts as rubber and
+// plastic, free space as playfield, so the board shows exactly what the ball
+// collides with.
+#include "tools/table/layout.h"
+#include "tools/table/paint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const unsigned char* gcodes;
+const unsigned char* gparts;
+unsigned char* gboard;
+std::vector<float> depth;  // solid pixels: distance to free space; free: 0
+
+const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// A value 0-1 as an entry of a ramp, ordered-dithered between neighbours.
+int shade(int first, int n, float v, int x, int y)
+{
+    float f = std::clamp(v, 0.f, 1.f) * (float)(n - 1) + ((float)kBayer[y & 3][x & 3] + 0.5f) / 16 - 0.5f;
+    return first + std::clamp((int)std::lround(f), 0, n - 1);
+}
+
+bool solid(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH)
+        return true;
+    return gcodes[y * kBoardW + x] != kFree;
+}
+
+// Two-pass chamfer distance from every solid pixel to the nearest free one,
+// capped: only the bevel near the edge needs it.
+void measuredepth()
+{
+    const float cap = 8, diag = 1.414f;
+    depth.assign(kBoardSize, 0);
+    for (int i = 0; i < kBoardSize; i++)
+        depth[i] = gcodes[i] == kFree ? 0 : cap;
+    auto at = [](int x, int y) { return (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH) ? 8.f : depth[y * kBoardW + x]; };
+    for (int y = 0; y < kBoardH; y++)
+        for (int x = 0; x < kBoardW; x++) {
+            float& d = depth[y * kBoardW + x];
+            d = std::min({d, at(x - 1, y) + 1, at(x, y - 1) + 1, at(x - 1, y - 1) + diag, at(x + 1, y - 1) + diag});
+        }
+    for (int y = kBoardH - 1; y >= 0; y--)
+        for (int x = kBoardW - 1; x >= 0; x--) {
+            float& d = depth[y * kBoardW + x];
+            d = std::min({d, at(x + 1, y) + 1, at(x, y + 1) + 1, at(x + 1, y + 1) + diag, at(x - 1, y + 1) + diag});
+        }
+}
+
+// How much a solid surface faces the light in the upper left: the slope of
+// its depth, positive where free space lies up and to the left.
+float facing(int x, int y)
+{
+    auto at = [](int px, int py) {
+        px = std::clamp(px, 0, kBoardW - 1), py = std::clamp(py, 0, kBoardH - 1);
+        return std::min(depth[py * kBoardW + px], 4.f);
+    };
+    float gx = at(x + 1, y) - at(x - 1, y), gy = at(x, y + 1) - at(x, y - 1);
+    return (gx + gy) * 0.35f;
+}
+
+// Chrome-edged rails round dark brushed panels with a gold pinstripe inset.
+void paintsteel(int x, int y)
+{
+    float d = depth[y * kBoardW + x];
+    int at = y * kBoardW + x;
+    if (d >= 6.5f && d < 7.5f) {
+        gboard[at] = (unsigned char)shade(kGoldRamp, kRampSize, 0.55f + facing(x, y), x, y);
+        return;
+    }
+    float v = d < 4 ? 0.45f + 1.2f * facing(x, y) : 0.16f + 0.03f * (float)((x * 7 + (y >> 2) * 13) % 5) / 4;
+    if (d < 1.5f)
+        v += 0.2f;  // a bright lip along every edge
+    gboard[at] = (unsigned char)shade(kSteelRamp, kRampSize, v, x, y);
+}
+
+// Rubber faces (which flash) along the free side, red plastic behind them.
+void paintkicker(int x, int y)
+{
+    float d = depth[y * kBoardW + x];
+    if (d < 3.5f) {
+        gboard[y * kBoardW + x] = kRubber;
+        return;
+    }
+    float v = d < 5 ? 0.9f : 0.45f + facing(x, y) + 0.08f * (float)(((x + y) / 6) & 1);
+    gboard[y * kBoardW + x] = (unsigned char)shade(kPlasticRamp, kRampSize, v, x, y);
+}
+
+void paintbumper(int x, int y, const Bumper& b)
+{
+    float dx = (float)x + 0.5f - b.x, dy = (float)y + 0.5f - b.y;
+    float d = std::sqrt(dx * dx + dy * dy);
+    float lit = (-dx - dy) / (d + 0.01f);  // -1.4 .. 1.4, upper left bright
+    int at = y * kBoardW + x;
+    if (d > b.r - 2.5f)
+        gboard[at] = (unsigned char)shade(kRimRamp, kRampSize, 0.5f + 0.35f * lit, x, y);
+    else if (d > b.r - 5.5f && d < b.r - 3.5f && lit > 0.9f)
+        gboard[at] = (unsigned char)shade(kLightRamp, kRampSize, 0.6f + 0.3f * (lit - 0.9f), x, y);
+    else if (d < 2.5f)
+        gboard[at] = (unsigned char)shade(kLightRamp, kRampSize, 0.9f, x, y);
+    else if (d > b.r - 3.5f && d < b.r - 2.5f)
+        gboard[at] = (unsigned char)shade(kRimRamp, kRampSize, 0.15f, x, y);
+    else
+        gboard[at] = kRubber;
+}
+
+// Night-blue playfield, lit from a lamp over the bumpers, with the walls'
+// shadows falling down and to the right.
+void paintfree(int x, int y)
+{
+    float fx = ((float)x - 160) / 200, fy = ((float)y - 150) / 300;
+    float v = 0.62f - 0.55f * std::sqrt(fx * fx + fy * fy) - 0.15f * (float)y / kBoardH;
+    if (solid(x - 3, y - 4) || solid(x - 2, y - 2))
+        v *= 0.45f;
+    gboard[y * kBoardW + x] = (unsigned char)shade(kPlayRamp, kRampSize, v, x, y);
+}
+
+}  // namespace
+
+void paintboard(const unsigned char* codes, const unsigned char* parts, unsigned char* board)
+{
+    gcodes = codes, gparts = parts, gboard = board;
+    measuredepth();
+    for (int y = 0; y < kBoardH; y++)
+        for (int x = 0; x < kBoardW; x++) {
+            unsigned char part = parts[y * kBoardW + x];
+            if (part == PartFree)
+                paintfree(x, y);
+            else if (part == PartWall || part == PartRail)
+                paintsteel(x, y);
+            else if (part >= PartBumper0)
+                paintbumper(x, y, kBumpers[part - PartBumper0]);
+            else
+                paintkicker(x, y);
+        }
+    paintdecals(board, codes);
+}
