@@ -113,10 +113,9 @@ def main():
     write('keys', 'held-space', bytes([0, 32] * 40))
 
     if len(sys.argv) > 1:
-        wad, members = members_of(sys.argv[1])
+        _, members = members_of(sys.argv[1])
         board, obj = members['PBOARD0.PCX'], members['POBJ0.PCX']
         write('draw_pcx', 'default-board', board)
-        write('wopen', 'default-table', bytes([0]) + wad)
         write('loadpbm', 'default-ball', struct.pack('<h', 402) + members['BALL.PBM'])
         write('loadgraphics', 'default-table',
               loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
