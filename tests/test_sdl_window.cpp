@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -333,6 +334,51 @@ TEST_F(SdlWindow, TextModeClosesTheWindow)
     EXPECT_EQ(x_get_pix(0, 40, VisiblePageOffs), 0) << "text mode clears the store";
     if (access("/usr/bin/xwininfo", X_OK) == 0) {
         EXPECT_NE(std::system(look.c_str()), 0) << "the X window is still there";
+    }
+}
+
+double process_cpu(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(at + 2));
+    std::string skip;
+    for (int i = 3; i < 14; i++)
+        fields >> skip;
+    double user = 0, sys = 0;
+    fields >> user >> sys;
+    return (user + sys) / (double)sysconf(_SC_CLK_TCK);
+}
+
+// A measurement, not a check: run it by hand with
+//   tests/test_sdl_window --gtest_also_run_disabled_tests --gtest_filter='*Measure*'
+// Twenty seconds of a picture that never changes (the ball at rest), then
+// twenty of one that changes at every retrace, in the 960x720 window.
+TEST_F(SdlWindow, DISABLED_MeasureCpuAtRestAndMoving)
+{
+    for (int y = 0; y < 320; y++)  // both pages show the same picture
+        for (int x = 0; x < 320; x++)
+            x_put_pix(x, y, HiddenPageOffs, y < 40 || y >= 280 ? 63 : pattern(x, y - 40));
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(SDL_GetRenderer(sdl_window()), &info) == 0)
+        std::printf("renderer %s, vsync %s\n", info.name, info.flags & SDL_RENDERER_PRESENTVSYNC ? "on" : "off");
+    const int n = 1200;
+    for (bool moving : {false, true}) {
+        long presents = sdl_presents();
+        double self = process_cpu(getpid()), server = process_cpu(xvfb);
+        Uint64 start = SDL_GetTicks64();
+        for (int i = 0; i < n; i++) {
+            if (moving)
+                x_put_pix(i % 320, 40 + i % 240, HiddenPageOffs, i);
+            x_page_flip(0, 40);
+        }
+        double seconds = (double)(SDL_GetTicks64() - start) / 1000.0;
+        std::printf("%s: %d retraces in %.2f s, %ld presented; CPU of a core: kelto %.2f%%, Xvfb %.2f%%\n",
+                    moving ? "moving" : "at rest", n, seconds, sdl_presents() - presents,
+                    100 * (process_cpu(getpid()) - self) / seconds, 100 * (process_cpu(xvfb) - server) / seconds);
     }
 }
 
