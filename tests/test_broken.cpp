@@ -199,7 +199,7 @@ bool isreport(const std::string& out, const fatal& f)
 
 struct gamecase {
     const char* name;
-    bytes (*dat)();
+    bytes (*dat)();  // null: no kelto.dat at all
     std::string message;  // kPlays, or a palette message; or else
     fatal report = {};    // the fatal report
 };
@@ -208,6 +208,7 @@ std::ostream& operator<<(std::ostream& os, const gamecase& c) { return os << c.n
 
 // clang-format off
 const gamecase kGameCases[] = {
+    {"ArchiveMissing", nullptr, kOpenPalette},
     {"Archive0Bytes", [] { return bytes(); }, kOpenPalette},
     {"Archive1Byte", [] { return bytes(1, 0); }, kOpenPalette},
     {"Archive3Bytes", [] { return cut(table(), 3); }, kOpenPalette},
@@ -296,7 +297,9 @@ TEST_P(BrokenGame, GivesItsResult)
 {
     const gamecase& c = GetParam();
     std::string dir = fixture::scratchdir();
-    ASSERT_TRUE(fixture::writefile(dir + "/kelto.dat", c.dat()));
+    if (c.dat) {
+        ASSERT_TRUE(fixture::writefile(dir + "/kelto.dat", c.dat()));
+    }
     ran r = runtool(dir, {kTools + "kelto-replay", "--frames", std::to_string(kFrames), "--trace", "trace.csv"});
     if (c.report.kind) {
         EXPECT_EQ(r.status, 255) << r.err;
