@@ -56,8 +56,9 @@ bool make_files() {
                           "' pboard0.pcx '" + workdir + "/table.pcx'";
         have_table = system(cmd.c_str()) == 0;
     }
-    return wad_pack(archive.c_str(), {{"board.pcx", read_bytes(board)}, {"tile.pcx", read_bytes(tile)}},
-                    nullptr) == 1;
+    std::vector<wad_member> members = {{"board.pcx", read_bytes(board)},
+                                       {"tile.pcx", read_bytes(tile)}};
+    return wad_pack(archive.c_str(), members, nullptr) == 1;
 }
 
 void BM_draw_pcx(benchmark::State& state) {
@@ -89,26 +90,36 @@ void BM_save_pcx(benchmark::State& state) {
 }
 BENCHMARK(BM_save_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Pillow on the same files: the median of five rounds of each operation, per
-// call, in microseconds.
+// Pillow on the same files: for each operation the median of five rounds,
+// per call in microseconds, of the time on the clock and of the CPU time.
 const char* kPillow = R"(
-import os, statistics, sys, timeit
+import os, statistics, sys, time, timeit
 from PIL import Image
 d = sys.argv[1]
-def best(fn):
-    t = timeit.Timer(fn)
-    n, _ = t.autorange()
-    return statistics.median(t.repeat(5, n)) / n * 1e6
+def times(name, fn):
+    n, _ = timeit.Timer(fn).autorange()
+    wall, cpu = [], []
+    for _ in range(5):
+        w, c = time.perf_counter(), time.process_time()
+        for _ in range(n):
+            fn()
+        wall.append((time.perf_counter() - w) / n * 1e6)
+        cpu.append((time.process_time() - c) / n * 1e6)
+    print(name, statistics.median(wall), statistics.median(cpu))
 board = Image.open(d + "/board.pcx"); board.load()
-print("decode", best(lambda: Image.open(d + "/board.pcx").load()))
-print("tile", best(lambda: Image.open(d + "/tile.pcx").load()))
-print("encode", best(lambda: board.save(d + "/pillow.pcx", "PCX")))
+times("decode", lambda: Image.open(d + "/board.pcx").load())
+times("tile", lambda: Image.open(d + "/tile.pcx").load())
+times("encode", lambda: board.save(d + "/pillow.pcx", "PCX"))
 if os.path.exists(d + "/table.pcx"):
-    print("table", best(lambda: Image.open(d + "/table.pcx").load()))
+    times("table", lambda: Image.open(d + "/table.pcx").load())
 )";
 
-std::map<std::string, double> pillow_times() {
-    std::map<std::string, double> t;
+struct timing {
+    double wall, cpu;  // microseconds per call
+};
+
+std::map<std::string, timing> pillow_times() {
+    std::map<std::string, timing> t;
     std::string script = workdir + "/pillow_times.py";
     FILE* fp = fopen(script.c_str(), "w");
     if (!fp) return t;
@@ -118,25 +129,27 @@ std::map<std::string, double> pillow_times() {
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return t;
     char name[32];
-    double us;
-    while (fscanf(p, "%31s %lf", name, &us) == 2) t[name] = us;
+    timing us;
+    while (fscanf(p, "%31s %lf %lf", name, &us.wall, &us.cpu) == 3) t[name] = us;
     pclose(p);
     return t;
 }
 
-// Keeps each benchmark's median time per iteration for the ratios.
+// Keeps each benchmark's median times per iteration for the ratios.
 class Recorder : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> us;
+    std::map<std::string, timing> us;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.aggregate_name == "median")
-                us[r.run_name.function_name] = r.GetAdjustedRealTime();
+                us[r.run_name.function_name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
-void print_ratios(const Recorder& ours, const std::map<std::string, double>& pillow) {
+// The CPU times are the fairer figure on a shared machine: they leave out the
+// time spent waiting for other programs.
+void print_ratios(const Recorder& ours, const std::map<std::string, timing>& pillow) {
     struct Row {
         const char* what;
         const char* bench;
@@ -151,14 +164,17 @@ void print_ratios(const Recorder& ours, const std::map<std::string, double>& pil
         printf("\nPillow under /usr/bin/python3 did not run: no ratios.\n");
         return;
     }
-    printf("\nMedians, microseconds per call; above 1 means Kelto is faster.\n");
-    printf("%-28s %12s %12s %16s\n", "", "Kelto us", "Pillow us", "Pillow / Kelto");
+    printf("\nMedians, microseconds per call; a ratio above 1 means Kelto is faster.\n");
+    printf("%-27s %9s %9s %7s %9s %9s %7s\n", "", "Kelto", "Pillow", "ratio", "Kelto", "Pillow",
+           "ratio");
+    printf("%-27s %27s %27s\n", "", "--------- CPU time --------", "------- clock time --------");
     for (const Row& r : rows) {
         auto k = ours.us.find(r.bench);
-        auto q = pillow.find(r.pillow);
-        if (k == ours.us.end() || q == pillow.end()) continue;
-        double p = q->second;
-        printf("%-28s %12.1f %12.1f %15.2fx\n", r.what, k->second, p, p / k->second);
+        auto p = pillow.find(r.pillow);
+        if (k == ours.us.end() || p == pillow.end()) continue;
+        printf("%-27s %9.1f %9.1f %6.2fx %9.1f %9.1f %6.2fx\n", r.what, k->second.cpu,
+               p->second.cpu, p->second.cpu / k->second.cpu, k->second.wall, p->second.wall,
+               p->second.wall / k->second.wall);
     }
 }
 

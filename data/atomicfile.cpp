@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FILE* atomic_open(const char* target, std::string* temp) {
+FILE* atomic_open(const char* target, atomic_temp* temp) {
     // O_EXCL so that two writers never share a temporary file; mode 0666 so
     // that a new file gets the permissions the umask gives any new file, and
     // a replaced one keeps its own. A file we may not write is not replaced,
@@ -28,17 +28,20 @@ FILE* atomic_open(const char* target, std::string* temp) {
             unlink(name.c_str());
             return nullptr;
         }
-        *temp = name;
+        temp->name = name;
+        temp->buffer.resize(65536);
+        setvbuf(fp, temp->buffer.data(), _IOFBF, temp->buffer.size());
         return fp;
     }
     return nullptr;
 }
 
-int atomic_close(FILE* fp, const std::string& temp, const char* target, bool ok) {
+int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok) {
     // A write error the stream still holds in its buffer shows up here.
     if (ok && fflush(fp) != 0) ok = false;
     if (fclose(fp) != 0) ok = false;
-    if (ok && rename(temp.c_str(), target) == 0) return 1;
-    unlink(temp.c_str());
+    temp->buffer = std::vector<char>();
+    if (ok && rename(temp->name.c_str(), target) == 0) return 1;
+    unlink(temp->name.c_str());
     return 0;
 }

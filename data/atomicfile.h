@@ -6,15 +6,24 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
-// Creates a new temporary file beside target and opens it for binary writing;
-// its name goes to *temp. Returns null (and creates nothing) on failure, or
-// when target exists and may not be written. A replaced file keeps its
+// The write in progress: the temporary file's name, and a buffer for its
+// stream larger than the default, so that a picture goes out in a few large
+// writes.
+struct atomic_temp {
+    std::string name;
+    std::vector<char> buffer;
+};
+
+// Creates a new temporary file beside target and opens it for binary writing,
+// filling in *temp. Returns null (and creates nothing) on failure, or when
+// target exists and may not be written. A replaced file keeps its
 // permissions.
-FILE* atomic_open(const char* target, std::string* temp);
+FILE* atomic_open(const char* target, atomic_temp* temp);
 
 // Ends the write begun by atomic_open. When ok is true and the flush and the
 // close succeed, the temporary file replaces target and 1 is returned; in any
 // other case the temporary file is removed, target is left as it was, and the
 // result is 0.
-int atomic_close(FILE* fp, const std::string& temp, const char* target, bool ok);
+int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok);

@@ -90,14 +90,14 @@ int save_pcx(const char* filename, int x, int y, int width, int height, uint16_t
     pcx_header header = makeheader(width, height);
     // Written beside the old file and renamed over it only when complete, so
     // a failed save leaves the old picture as it was.
-    std::string temp;
+    atomic_temp temp;
     FILE* fp = atomic_open(filename, &temp);
     int result = 0;
     if (fp) {
         bool ok = fwrite(&header, sizeof header, 1, fp) == 1 &&
                   writebody(fp, x, y, width, height, Pagebase, palette, rawlinedata,
                             compressedlinedata);
-        result = atomic_close(fp, temp, filename, ok);
+        result = atomic_close(fp, &temp, filename, ok);
     }
     free(rawlinedata);
     free(compressedlinedata);

@@ -50,7 +50,7 @@ static int build_directory(const std::vector<wad_member>& members, std::vector<u
 int wad_pack(const char* out, const std::vector<wad_member>& members, std::string* why) {
     std::vector<unsigned char> head;
     if (!build_directory(members, &head, why)) return 0;
-    std::string temp;
+    atomic_temp temp;
     FILE* fp = atomic_open(out, &temp);
     if (!fp) return refuse(why, std::string("cannot create a file beside ") + out);
     bool ok = fwrite(head.data(), head.size(), 1, fp) == 1;
@@ -58,6 +58,6 @@ int wad_pack(const char* out, const std::vector<wad_member>& members, std::strin
         const std::vector<unsigned char>& b = members[i].bytes;
         if (!b.empty()) ok = fwrite(b.data(), b.size(), 1, fp) == 1;
     }
-    if (!atomic_close(fp, temp, out, ok)) return refuse(why, std::string("cannot write ") + out);
+    if (!atomic_close(fp, &temp, out, ok)) return refuse(why, std::string("cannot write ") + out);
     return 1;
 }

@@ -61,11 +61,11 @@ bool readfile(const char* path, bytes* out, std::string* why) {
 }
 
 bool writefile(const char* path, const unsigned char* data, size_t size) {
-    std::string temp;
+    atomic_temp temp;
     FILE* fp = atomic_open(path, &temp);
     if (!fp) return false;
     bool ok = size == 0 || fwrite(data, size, 1, fp) == 1;
-    return atomic_close(fp, temp, path, ok) == 1;
+    return atomic_close(fp, &temp, path, ok) == 1;
 }
 
 // The archive's directory, and the whole file for the members' bytes.
