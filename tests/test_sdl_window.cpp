@@ -211,6 +211,25 @@ TEST_F(SdlWindow, ResizedWindowIsLetterboxedAtAWholeMultiple)
     expect_shown(30, 40, 2, 700, 560);
 }
 
+// Xvfb has no window manager to give the window the whole screen, so this
+// checks the toggling and that the keys stay the platform's.
+TEST_F(SdlWindow, FullscreenKeysToggleDesktopFullscreen)
+{
+    SDL_Event f11 = {};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    SDL_Event alt_enter = f11;
+    alt_enter.key.keysym.sym = SDLK_RETURN;
+    alt_enter.key.keysym.mod = KMOD_LALT;
+    for (bool full : {true, false, true}) {
+        SDL_PushEvent(full ? &f11 : &alt_enter);
+        settle();
+        EXPECT_FALSE(kbhit()) << "the fullscreen keys are not the game's";
+        Uint32 flags = SDL_GetWindowFlags(sdl_window());
+        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full);
+    }
+}
+
 TEST_F(SdlWindow, UnchangedRetracesPresentNothing)
 {
     long before = sdl_presents();
