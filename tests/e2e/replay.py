@@ -44,10 +44,6 @@ def state(row):
     return tuple(row[k] for k in FIELDS)
 
 
-def board_row(row):
-    return float(row["cameray"]) + float(row["bally"])
-
-
 def settled(rows, last, at_least=30, longest=4):
     """The pass from which the state repeats with the shortest period (1 for
     a ball at rest; a ball that rocks between two momenta has period 2) up to

@@ -210,12 +210,10 @@ def case_launch(x, args):
     print("captures after space, as passes after the key in the replay:", matched)
     moved = [m for m in matched if m]
     assert moved, "the ball never left its resting place"
-    # Out of the lane: at some captured pass the ball is a whole lane's
-    # length above where it rested, or beside the lane.
-    rest_row, rest_x = rp.board_row(table.rest_row), float(table.rest_row["ballx"])
-    out = [m for m in moved if any(
-        rp.board_row(rows[at + m]) < rest_row - 120 or abs(float(rows[at + m]["ballx"]) - rest_x) > 13
-        for at, rows in phases)]
+    # Out of the lane: walled on both sides, the lane lets the ball go left
+    # only past its top.
+    rest_x = float(table.rest_row["ballx"])
+    out = [m for m in moved if any(float(rows[at + m]["ballx"]) < rest_x - 13 for at, rows in phases)]
     assert out, "no capture shows the ball out of the launch lane"
     print("the ball is out of the lane in %d of %d captures" % (len(out), len(matched)))
 

@@ -32,8 +32,11 @@ class XServer:
         if not shutil.which("Xvfb"):
             skip("no X server can be started: Xvfb is not installed")
         r, w = os.pipe()
+        # -noreset: a server that resets when its last client leaves (the
+        # game, xdotool, import each come and go) refuses the next for a moment.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(w)
         number = b""
@@ -68,16 +71,19 @@ class XServer:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         return env
 
-    def run(self, *args, check=True):
+    def run(self, *args):
         out = subprocess.run(list(args), env=self.env(), capture_output=True, timeout=30)
-        if check and out.returncode != 0:
+        if out.returncode != 0:
             raise RuntimeError("%s failed: %s" % (" ".join(args), out.stderr.decode(errors="replace")))
         return out.stdout.decode(errors="replace")
 
     def windows(self, name):
         """Ids of the mapped windows whose title is exactly name."""
-        out = self.run("xdotool", "search", "--onlyvisible", "--name", "^%s$" % name, check=False)
-        return [int(line) for line in out.split()]
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name],
+                             env=self.env(), capture_output=True, timeout=30)
+        if out.returncode != 0 and out.stderr:  # not just "none found"
+            raise RuntimeError("xdotool search failed: " + out.stderr.decode(errors="replace"))
+        return [int(line) for line in out.stdout.split()]
 
     def wait_window(self, name, proc, timeout=20):
         deadline = time.monotonic() + timeout
