@@ -54,6 +54,26 @@ void put_row(int64_t at, const unsigned char* plane, int w, int plane_size)
     }
 }
 
+#ifdef __SSE2__
+// Four plane vectors as pixels: lo of the 16 bytes gives pixels 0-31, hi
+// pixels 32-63 (out[4i + p] is byte i of plane p).
+inline void quads(__m128i a, __m128i b, __m128i c, __m128i d, __m128i lo[2], __m128i hi[2])
+{
+    const __m128i ablo = _mm_unpacklo_epi8(a, b), cdlo = _mm_unpacklo_epi8(c, d);
+    lo[0] = _mm_unpacklo_epi16(ablo, cdlo);
+    lo[1] = _mm_unpackhi_epi16(ablo, cdlo);
+    if (hi) {
+        const __m128i abhi = _mm_unpackhi_epi8(a, b), cdhi = _mm_unpackhi_epi8(c, d);
+        hi[0] = _mm_unpacklo_epi16(abhi, cdhi);
+        hi[1] = _mm_unpackhi_epi16(abhi, cdhi);
+    }
+}
+
+inline __m128i load16(const unsigned char* p) { return _mm_loadu_si128((const __m128i*)p); }
+inline __m128i load8(const unsigned char* p) { return _mm_loadl_epi64((const __m128i*)p); }
+inline void store16(unsigned char* p, __m128i v) { _mm_storeu_si128((__m128i*)p, v); }
+#endif
+
 // Interleaves n bytes of each plane into 4 x n pixels: out[4i + p] is byte i
 // of plane p.
 void interleave(unsigned char* out, const unsigned char* p0, const unsigned char* p1, const unsigned char* p2,
@@ -62,16 +82,12 @@ void interleave(unsigned char* out, const unsigned char* p0, const unsigned char
     int64_t i = 0;
 #ifdef __SSE2__
     for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128((const __m128i*)(p0 + i));
-        const __m128i b = _mm_loadu_si128((const __m128i*)(p1 + i));
-        const __m128i c = _mm_loadu_si128((const __m128i*)(p2 + i));
-        const __m128i d = _mm_loadu_si128((const __m128i*)(p3 + i));
-        const __m128i ablo = _mm_unpacklo_epi8(a, b), abhi = _mm_unpackhi_epi8(a, b);
-        const __m128i cdlo = _mm_unpacklo_epi8(c, d), cdhi = _mm_unpackhi_epi8(c, d);
-        _mm_storeu_si128((__m128i*)(out + 4 * i), _mm_unpacklo_epi16(ablo, cdlo));
-        _mm_storeu_si128((__m128i*)(out + 4 * i + 16), _mm_unpackhi_epi16(ablo, cdlo));
-        _mm_storeu_si128((__m128i*)(out + 4 * i + 32), _mm_unpacklo_epi16(abhi, cdhi));
-        _mm_storeu_si128((__m128i*)(out + 4 * i + 48), _mm_unpackhi_epi16(abhi, cdhi));
+        __m128i lo[2], hi[2];
+        quads(load16(p0 + i), load16(p1 + i), load16(p2 + i), load16(p3 + i), lo, hi);
+        store16(out + 4 * i, lo[0]);
+        store16(out + 4 * i + 16, lo[1]);
+        store16(out + 4 * i + 32, hi[0]);
+        store16(out + 4 * i + 48, hi[1]);
     }
 #endif
     for (; i < n; i++) {
@@ -145,6 +161,36 @@ void put_inside(int64_t at, const unsigned char* planes, int w, int h)
     }
 }
 
+#ifdef __SSE2__
+// A board tile's rows (10 bytes a plane row, 40 pixels), two at a time
+// straight from the planes: 16 bytes from row r's start hold row r and the
+// first 6 bytes of row r + 1, and 8 bytes from 12 on the rest of row r + 1.
+// Neither read passes the end of the block, as row r + 1 ends 20 bytes on.
+// Returns the rows drawn (all but an odd last one).
+int put_tile_pairs(unsigned char* dst, const unsigned char* planes, int h)
+{
+    const int64_t plane_size = 10 * (int64_t)h;
+    const unsigned char* p0 = planes;
+    const unsigned char* p1 = p0 + plane_size;
+    const unsigned char* p2 = p1 + plane_size;
+    const unsigned char* p3 = p2 + plane_size;
+    int r = 0;
+    for (; r + 2 <= h; r += 2, dst += 2 * kStoreWidth) {
+        const int64_t o = 10 * (int64_t)r;
+        __m128i lo[2], hi[2], next[2];
+        quads(load16(p0 + o), load16(p1 + o), load16(p2 + o), load16(p3 + o), lo, hi);
+        quads(load8(p0 + o + 12), load8(p1 + o + 12), load8(p2 + o + 12), load8(p3 + o + 12), next, nullptr);
+        store16(dst, lo[0]);
+        store16(dst + 16, lo[1]);
+        _mm_storel_epi64((__m128i*)(dst + 32), hi[0]);
+        _mm_storel_epi64((__m128i*)(dst + kStoreWidth), _mm_srli_si128(hi[0], 8));
+        store16(dst + kStoreWidth + 8, next[0]);
+        store16(dst + kStoreWidth + 24, next[1]);
+    }
+    return r;
+}
+#endif
+
 template <bool Masked>
 void put_pbm(int x, int y, int page, const unsigned char* bitmap)
 {
@@ -152,11 +198,18 @@ void put_pbm(int x, int y, int page, const unsigned char* bitmap)
     int plane_size = w * h;
     const unsigned char* planes = bitmap + 2;
     const int64_t at = pixel_index(x, y, page);
+    int r = 0;
     if (!Masked && w > 0 && h > 0 && at >= 0 && at + (int64_t)(h - 1) * kStoreWidth + 4 * w <= kStoreSize) {
-        put_inside(at, planes, w, h);
-        return;
+#ifdef __SSE2__
+        if (w == 10)
+            r = put_tile_pairs(framestore + at, planes, h);
+#endif
+        if (r == 0) {
+            put_inside(at, planes, w, h);
+            return;
+        }
     }
-    for (int r = 0; r < h; r++)
+    for (; r < h; r++)
         put_row<Masked>(at + (int64_t)r * kStoreWidth, planes + r * w, w, plane_size);
 }
 
