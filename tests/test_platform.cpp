@@ -238,6 +238,45 @@ TEST(Palette, SixBitsShowAsEight)
         EXPECT_EQ(fs_expand6(c.six), c.eight) << (int)c.six;
 }
 
+// Draws, reads back and puts a pixel at (x, y, page), each checked against
+// the plain rule on a store full of 0xaa.
+void check_placement(int x, int y, int page, const bytes& bitmap, bool masked, int bw, int ps)
+{
+    const int w = 4 * bw, h = bitmap[1];
+    auto index = [&](int col, int r) { return ((long long)(page / 80) + y + r) * 320 + x + col; };
+    auto inside = [](long long at) { return at >= 0 && at < kStoreSize; };
+    std::memset(framestore, 0xaa, kStoreSize);
+    bytes want = store_copy();
+    for (int r = 0; r < h; r++)
+        for (int col = 0; col < w; col++) {
+            unsigned char v = bitmap[2 + (col % 4) * ps + r * bw + col / 4];
+            if (inside(index(col, r)) && (v || !masked))
+                want[(size_t)index(col, r)] = v;
+        }
+    if (masked)
+        x_put_masked_pbm(x, y, page, bitmap.data());
+    else
+        x_put_pbm(x, y, page, bitmap.data());
+    std::string where = std::to_string(w) + "x" + std::to_string(h) + (masked ? " masked at " : " at ") +
+                        std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(page);
+    EXPECT_TRUE(store_copy() == want) << where;
+
+    // Reading back gives what is there, and 0 outside the store.
+    bytes grabbed(bitmap.size());
+    x_get_pbm(x, y, bw, h, page, grabbed.data());
+    for (int r = 0; r < h; r++)
+        for (int col = 0; col < w; col++) {
+            int v = inside(index(col, r)) ? want[(size_t)index(col, r)] : 0;
+            ASSERT_EQ(grabbed[2 + (col % 4) * ps + r * bw + col / 4], v) << where;
+        }
+    long long first = index(0, 0);
+    EXPECT_EQ(x_get_pix(x, y, page), inside(first) ? want[(size_t)first] : 0) << where;
+    x_put_pix(x, y, page, 7);
+    if (inside(first))
+        want[(size_t)first] = 7;
+    EXPECT_TRUE(store_copy() == want) << "pixel " << where;
+}
+
 // Every placement checked against the plain rule: pixel (c, r) of the bitmap
 // goes to byte (page / 80 + y + r) x 320 + x + c when that is in the store.
 TEST_F(Platform, BitmapsAnywhereMatchTheAddressingRule)
@@ -250,41 +289,18 @@ TEST_F(Platform, BitmapsAnywhereMatchTheAddressingRule)
         {INT_MIN, 0, 0}, {INT_MAX, 0, 0},    {0, INT_MIN, 0},  {0, INT_MAX, 0},   {0, 0, INT_MIN},
         {0, 0, INT_MAX}, {INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN}, {INT_MAX, INT_MIN, 0},
         {INT_MIN, INT_MAX, INT_MIN}, {0, 819, 0}, {0, 0, 819 * 80}, {0, 0, -80},
+        {7, 810, 0},     {0, 780, 0},        {256, 779, 0},    {0, 818, 0},       {-7, 0, 0},
     };
-    bytes bitmap = planar(12, 10, [](int c, int r) { return (c * 3 + r) % 4 ? 1 + c + 12 * r : 0; });
-    for (bool masked : {false, true})
-        for (const Case& c : cases) {
-            std::memset(framestore, 0xaa, kStoreSize);
-            bytes want = store_copy();
-            for (int r = 0; r < 10; r++)
-                for (int col = 0; col < 12; col++) {
-                    long long at = ((long long)(c.page / 80) + c.y + r) * 320 + c.x + col;
-                    unsigned char v = bitmap[2 + (col % 4) * 30 + r * 3 + col / 4];
-                    if (at >= 0 && at < kStoreSize && (v || !masked))
-                        want[(size_t)at] = v;
-                }
-            if (masked)
-                x_put_masked_pbm(c.x, c.y, c.page, bitmap.data());
-            else
-                x_put_pbm(c.x, c.y, c.page, bitmap.data());
-            EXPECT_TRUE(store_copy() == want) << (masked ? "masked " : "") << c.x << "," << c.y << "," << c.page;
-
-            // Reading back gives what is there, and 0 outside the store.
-            bytes grabbed(bitmap.size());
-            x_get_pbm(c.x, c.y, 3, 10, c.page, grabbed.data());
-            for (int r = 0; r < 10; r++)
-                for (int col = 0; col < 12; col++) {
-                    long long at = ((long long)(c.page / 80) + c.y + r) * 320 + c.x + col;
-                    int v = at >= 0 && at < kStoreSize ? want[(size_t)at] : 0;
-                    ASSERT_EQ(grabbed[2 + (col % 4) * 30 + r * 3 + col / 4], v) << c.x << "," << c.y << "," << c.page;
-                }
-            long long first = ((long long)(c.page / 80) + c.y) * 320 + c.x;
-            EXPECT_EQ(x_get_pix(c.x, c.y, c.page), first >= 0 && first < kStoreSize ? want[(size_t)first] : 0);
-            x_put_pix(c.x, c.y, c.page, 7);
-            if (first >= 0 && first < kStoreSize)
-                want[(size_t)first] = 7;
-            EXPECT_TRUE(store_copy() == want) << "pixel " << c.x << "," << c.y << "," << c.page;
-        }
+    struct Shape {
+        int w, h;
+    } shapes[] = {{12, 10}, {4, 1}, {40, 40}, {40, 5}, {64, 3}};
+    for (const Shape& sh : shapes) {
+        const int bw = sh.w / 4, ps = bw * sh.h;
+        bytes bitmap = planar(sh.w, sh.h, [](int c, int r) { return (c * 3 + r) % 4 ? 1 + (c + 12 * r) % 255 : 0; });
+        for (bool masked : {false, true})
+            for (const Case& c : cases)
+                check_placement(c.x, c.y, c.page, bitmap, masked, bw, ps);
+    }
 }
 
 TEST_F(Platform, TextModeClearsTheStore)
