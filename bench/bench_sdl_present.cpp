@@ -36,6 +36,7 @@ std::map<std::string, Figures> results;  // by child mode
 
 int run_as_child(const std::string& mode)
 {
+    std::printf("main_ns %lld\n", (long long)retrace_now());
     const char* x = getenv("KELTO_BENCH_XPID");
     long xpid = x ? atol(x) : -1;
     if (mode == "bare")
@@ -105,9 +106,14 @@ bool run_child(const char* mode, Figures& figures, std::string& error)
             error = std::string("child '") + mode + "' failed (no kelto.dat in " + data_dir + "?)";
         return false;
     }
-    if (figures.count("first_frame_ns")) {
-        figures["startup_ms"] = (figures["first_frame_ns"] - (double)spawned) * 1e-6;
-        figures.erase("first_frame_ns");
+    // Moments of the start-up as ms from the fork.
+    for (const char* step : {"main", "opened", "loaded", "first_frame"}) {
+        std::string name = std::string(step) + "_ns";
+        if (!figures.count(name))
+            continue;
+        figures[step == std::string("first_frame") ? "startup_ms" : std::string(step) + "_ms"] =
+            (figures[name] - (double)spawned) * 1e-6;
+        figures.erase(name);
     }
     return true;
 }
@@ -140,7 +146,7 @@ void BM_Startup(benchmark::State& state)
 {
     constexpr int kStarts = 9;
     for (auto _ : state) {
-        std::vector<double> bare, game;
+        std::vector<double> bare, game, bare_opened, game_loaded, bare_main, game_main;
         for (int i = 0; i < kStarts; i++)
             for (auto [mode, into] : {std::pair{"bare-startup", &bare}, std::pair{"startup", &game}}) {
                 Figures figures;
@@ -150,12 +156,21 @@ void BM_Startup(benchmark::State& state)
                     return;
                 }
                 into->push_back(figures["startup_ms"]);
+                (into == &bare ? bare_main : game_main).push_back(figures["main_ms"]);
+                if (into == &bare)
+                    bare_opened.push_back(figures["opened_ms"]);
+                else
+                    game_loaded.push_back(figures["loaded_ms"]);
             }
         Figures& f = results["startup"];
         f["bare_median_ms"] = median(bare);
         f["game_median_ms"] = median(game);
         f["bare_min_ms"] = *std::min_element(bare.begin(), bare.end());
         f["game_min_ms"] = *std::min_element(game.begin(), game.end());
+        f["bare_main_ms"] = median(bare_main);
+        f["game_main_ms"] = median(game_main);
+        f["bare_opened_ms"] = median(bare_opened);
+        f["game_loaded_ms"] = median(game_loaded);
         for (auto& [name, value] : f)
             state.counters[name] = value;
         state.SetIterationTime((f["bare_median_ms"] + f["game_median_ms"]) * 1e-3 * kStarts);
@@ -186,6 +201,10 @@ void print_summary()
         Figures& s = results["startup"];
         std::printf("\nStart-up to the first frame, median of 9: game %.1f ms, bare loop %.1f ms\n",
                     s["game_median_ms"], s["bare_median_ms"]);
+        std::printf("  bare loop: main at %.1f ms, window and renderer ready at %.1f ms\n", s["bare_main_ms"],
+                    s["bare_opened_ms"]);
+        std::printf("  game: main at %.1f ms, loadgraphics done at %.1f ms\n", s["game_main_ms"],
+                    s["game_loaded_ms"]);
         goal("start-up / bare loop's (medians)", s["game_median_ms"] / s["bare_median_ms"], 1.2, "x");
     }
     if (!results.count("bare"))

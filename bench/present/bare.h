@@ -29,6 +29,7 @@ inline int run_bare_loop(int warmup, int measured, long xpid, bool vsync = false
         std::printf("error %s\n", SDL_GetError());
         return 1;
     }
+    std::printf("opened_ns %lld\n", (long long)retrace_now());
     // Two pictures shown in turn, so every retrace has something new to show.
     std::vector<Uint32> pictures[2];
     for (int k = 0; k < 2; k++) {

@@ -61,6 +61,13 @@ void type_keys()
     }
 }
 
+// Start-up in steps: loadgraphics is done when the first pass begins.
+void before_pass(long)
+{
+    if (pass_no == 0)
+        std::printf("loaded_ns %lld\n", (long long)retrace_now());
+}
+
 void before_keys(long)
 {
     int64_t now = retrace_now();
@@ -122,6 +129,7 @@ inline int run_game_loop(GameMode mode, int warmup, int measured, long xpid)
     passhooks hooks{};
     hooks.beforekeys = before_keys;
     hooks.afterpass = after_pass;
+    hooks.beforepass = before_pass;
     rungame(&hooks);
     pacing.end();
     long presents = sdl_presents() - presents_at_start;
