@@ -210,6 +210,75 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
     EXPECT_EQ(draw_pcx("/nonexistent/kelto.dat", "pic.pcx", 0), 0);
 }
 
+// The decoding rules step by step, as the reader was first written: null
+// when the data end too soon, else width x height pixels.
+bool decode_slowly(const bytes& data, int width, int height, int totalbps, bytes* pixels) {
+    pixels->assign((size_t)width * (size_t)height, 0);
+    size_t at = 0;
+    for (int i = 0; i < height; ++i)
+        for (int linepos = 0; linepos < totalbps;) {
+            if (at >= data.size()) return false;
+            int byte = data[at++], count = 1, value = byte;
+            if (byte >= 192) {
+                if (at >= data.size()) return false;
+                value = data[at++];
+                count = byte - 192;
+            }
+            for (int k = 0; k < count; ++k, ++linepos)
+                if (linepos < width)
+                    (*pixels)[(size_t)(i * width + linepos)] = (unsigned char)value;
+        }
+    return true;
+}
+
+// Random small pictures, many of them damaged: whatever the readers make of
+// them agrees with the rules step by step, and nothing strays out of bounds
+// (the sanitizer build checks that).
+TEST(PcxRandom, AgreesWithTheStepByStepRules) {
+    x_set_mode(1, 320);
+    std::string dir = scratch_dir();
+    unsigned seed = 11;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 8) % (unsigned)n);
+    };
+    int decoded = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        Rect r = {next(9) - 4, next(9) - 4, 0, 0, next(40) - 2, next(4)};
+        r.xmax = r.xmin + next(34) - 2;
+        r.ymax = r.ymin + next(12) - 2;
+        bytes data((size_t)next(500));
+        for (unsigned char& b : data) b = (unsigned char)(next(3) ? next(256) : 192 + next(64));
+        std::string wad = pack_archive(dir + "/r.dat", {{"r.pcx", pcx_file(r, data)}});
+        int width = r.xmax - r.xmin + 1, height = r.ymax - r.ymin + 1;
+        int totalbps = r.bytes_per_line * r.planes;
+        bool sane = width >= 1 && height >= 1 && totalbps >= width;
+        bytes want;
+        bool whole = sane && decode_slowly(data, width, height, totalbps, &want);
+        clear_page();
+        ASSERT_EQ(draw_pcx(wad.c_str(), "r.pcx", 0), whole ? 1 : 0) << "trial " << trial;
+        unsigned char* pbm = PCXtoPBM(wad.c_str(), "r.pcx");
+        ASSERT_EQ(pbm != nullptr, whole && width % 4 == 0) << "trial " << trial;
+        if (!whole) {
+            free(pbm);
+            continue;
+        }
+        ++decoded;
+        int drawn_wrong = 0, planar_wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = want[(size_t)(y * width + x)];
+                drawn_wrong += x_get_pix(x, y, 0) != v;
+                planar_wrong += pbm && pbm_pixel(pbm, width, height, x, y) != v;
+            }
+        free(pbm);
+        ASSERT_EQ(drawn_wrong, 0) << "trial " << trial;
+        ASSERT_EQ(planar_wrong, 0) << "trial " << trial;
+    }
+    // Enough of them whole for the comparison to mean something.
+    EXPECT_GT(decoded, 300);
+}
+
 // The board picture: 320 x 480 from a rectangle that starts at (5, 7),
 // drawn from the page's corner; a picture wider than a row runs on into the
 // next, and rows past the frame store are dropped.
