@@ -42,6 +42,7 @@ short camera_before_keys;
 std::thread typist;
 int64_t typed_at[kLatencyKeys];
 std::atomic<int> typed{0};
+std::atomic<bool> cannot_type{false};
 long all_typed_pass = -1;  // the pass by which every key was typed
 int waiting_key = -1;  // key whose effect the next flip shows
 std::vector<double> latencies;
@@ -49,8 +50,10 @@ std::vector<double> latencies;
 void type_keys()
 {
     FakeKeyboard keyboard;
-    if (!keyboard.open())
+    if (!keyboard.open()) {
+        cannot_type.store(true);
         return;
+    }
     std::mt19937 random(6);
     std::uniform_int_distribution<int> phase(0, (int)kRetraceNs);
     for (int i = 0; i < kLatencyKeys; i++) {
@@ -108,6 +111,8 @@ bool after_pass(long)
     if (start_pass < 0)
         return true;
     if (mode == GameMode::latency) {
+        if (cannot_type.load())
+            return false;
         // A key may show nothing (the camera already at row 0): stop a few
         // passes after the last one was typed.
         if (all_typed_pass < 0 && typed.load() == kLatencyKeys)
@@ -138,6 +143,10 @@ inline int run_game_loop(GameMode mode, int warmup, int measured, long xpid)
     if (typist.joinable())
         typist.join();
     if (mode == GameMode::latency) {
+        if (cannot_type.load()) {
+            std::printf("error cannot type: no XTEST (libXtst.so.6) on this display\n");
+            return 1;
+        }
         if (latencies.empty()) {
             std::printf("error no typed key reached the game\n");
             return 1;
