@@ -2,6 +2,7 @@
 // and turns its pictures back into PCX files or planar bitmaps.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
