@@ -40,21 +40,22 @@ bool itemsfit(const unsigned char* items, long count, long size)
 unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize,
                                int16_t* numberofitems)
 {
+    // The report names this source file, not the folder it was built in.
     FILE* fp = wopen(wadfile, tilefile);
     if (!fp)
-        error(__FILE__, 521, __DATE__, __TIME__, tilefile);
+        error(__FILE_NAME__, 521, __DATE__, __TIME__, tilefile);
     unsigned char count[2];  // little-endian
     if (std::fread(count, 2, 1, fp) != 1)
-        error(__FILE__, 522, __DATE__, __TIME__, "fread");
+        error(__FILE_NAME__, 522, __DATE__, __TIME__, "fread");
     const int16_t w = (int16_t)(count[0] | count[1] << 8);
     const int32_t bytes = (int32_t)w * tileblocksize;
     unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
     if (!ptr)
-        error(__FILE__, 523, __DATE__, __TIME__, "malloc");
+        error(__FILE_NAME__, 523, __DATE__, __TIME__, "malloc");
     if (std::fread(ptr, (size_t)bytes, 1, fp) != 1)
-        error(__FILE__, 524, __DATE__, __TIME__, "fread");
+        error(__FILE_NAME__, 524, __DATE__, __TIME__, "fread");
     if (!itemsfit(ptr, w, tileblocksize))
-        error(__FILE__, 525, __DATE__, __TIME__, "header");
+        error(__FILE_NAME__, 525, __DATE__, __TIME__, "header");
     std::fclose(fp);
     if (numberofitems)
         *numberofitems = w;

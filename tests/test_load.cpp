@@ -215,8 +215,8 @@ bool matches(const std::string& out, const std::string& pattern)
 
 std::string report(const char* kind, int line)
 {
-    return std::string("Available Memmory #\n") + kind + " error in " + KELTO_SOURCE_DIR +
-           "/game/pbmload.cpp compiled at %T on %D on line " + std::to_string(line);
+    return std::string("Available Memmory #\n") + kind +
+           " error in pbmload.cpp compiled at %T on %D on line " + std::to_string(line);
 }
 
 TEST(LoadDeathTest, FatalRows)
