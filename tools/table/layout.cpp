@@ -88,7 +88,7 @@ void drawplayfield()
 }  // namespace
 
 const Bumper kBumpers[] = {
-    {72, 128, 12}, {148, 88, 12}, {222, 122, 12}, {112, 196, 12}, {190, 200, 12}, {246, 262, 12},
+    {75, 118, 12}, {129, 93, 12}, {229, 145, 12}, {110, 206, 12}, {173, 201, 12}, {249, 240, 12},
 };
 const int kBumperCount = (int)(sizeof kBumpers / sizeof kBumpers[0]);
 
