@@ -28,6 +28,6 @@ void fs_load_palette(const unsigned char* palette, int num_colors, int start_col
 // store read 0.
 void fs_window(unsigned char out[kScreenWidth * kScreenHeight]);
 // A six-bit component as eight bits, so that 63 is full intensity.
-inline unsigned char fs_expand6(unsigned char c) { return (unsigned char)((c << 2) | (c >> 4)); }
+inline unsigned char fs_expand6(unsigned char v) { return (unsigned char)((v << 2) | (v >> 4)); }
 // The picture on screen as 8-bit RGB, 320 x 240 x 3 bytes.
 void fs_window_rgb(const unsigned char* indices, const unsigned char* palette, unsigned char* rgb);
