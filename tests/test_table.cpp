@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,8 @@ struct Launch {
     const char* name;
     std::vector<Key> keys;
 };
+
+void PrintTo(const Launch& launch, std::ostream* os) { *os << launch.name; }
 
 class Launches : public Table, public testing::WithParamInterface<Launch> {};
 

@@ -15,6 +15,7 @@ const unsigned char* gcodes;
 const unsigned char* gparts;
 unsigned char* gboard;
 std::vector<float> depth;  // solid pixels: distance to free space; free: 0
+std::vector<float> inset;  // steel pixels: distance to anything but steel
 
 const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
@@ -32,25 +33,40 @@ bool solid(int x, int y)
     return gcodes[y * kBoardW + x] != kFree;
 }
 
-// Two-pass chamfer distance from every solid pixel to the nearest free one,
-// capped: only the bevel near the edge needs it.
-void measuredepth()
+// Two-pass chamfer distance from every pixel with edge 0 to the nearest one
+// with edge 1, capped: only the bevel and trim near an edge need it.
+void chamfer(std::vector<float>& map, const std::vector<bool>& edge)
 {
-    const float cap = 8, diag = 1.414f;
-    depth.assign(kBoardSize, 0);
+    constexpr float cap = 12, diag = 1.414f;
+    map.assign(kBoardSize, 0);
     for (int i = 0; i < kBoardSize; i++)
-        depth[i] = gcodes[i] == kFree ? 0 : cap;
-    auto at = [](int x, int y) { return (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH) ? 8.f : depth[y * kBoardW + x]; };
+        map[i] = edge[i] ? 0 : cap;
+    auto at = [&map](int x, int y) {
+        return (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH) ? cap : map[y * kBoardW + x];
+    };
     for (int y = 0; y < kBoardH; y++)
         for (int x = 0; x < kBoardW; x++) {
-            float& d = depth[y * kBoardW + x];
+            float& d = map[y * kBoardW + x];
             d = std::min({d, at(x - 1, y) + 1, at(x, y - 1) + 1, at(x - 1, y - 1) + diag, at(x + 1, y - 1) + diag});
         }
     for (int y = kBoardH - 1; y >= 0; y--)
         for (int x = kBoardW - 1; x >= 0; x--) {
-            float& d = depth[y * kBoardW + x];
+            float& d = map[y * kBoardW + x];
             d = std::min({d, at(x + 1, y) + 1, at(x, y + 1) + 1, at(x + 1, y + 1) + diag, at(x - 1, y + 1) + diag});
         }
+}
+
+// depth: how far inside a solid part from free space, for the bevels;
+// inset: how far inside the steel from anything else, for its trim.
+void measuredepth()
+{
+    std::vector<bool> edge(kBoardSize);
+    for (int i = 0; i < kBoardSize; i++)
+        edge[i] = gcodes[i] == kFree;
+    chamfer(depth, edge);
+    for (int i = 0; i < kBoardSize; i++)
+        edge[i] = gparts[i] != PartWall && gparts[i] != PartRail;
+    chamfer(inset, edge);
 }
 
 // How much a solid surface faces the light in the upper left: the slope of
@@ -68,13 +84,15 @@ float facing(int x, int y)
 // Chrome-edged rails round dark brushed panels with a gold pinstripe inset.
 void paintsteel(int x, int y)
 {
-    float d = depth[y * kBoardW + x];
+    float d = depth[y * kBoardW + x], in = inset[y * kBoardW + x];
     int at = y * kBoardW + x;
-    if (d >= 6.5f && d < 7.5f) {
+    if (in >= 6.5f && in < 7.5f) {
         gboard[at] = (unsigned char)shade(kGoldRamp, kRampSize, 0.55f + facing(x, y), x, y);
         return;
     }
     float v = d < 4 ? 0.45f + 1.2f * facing(x, y) : 0.16f + 0.03f * (float)((x * 7 + (y >> 2) * 13) % 5) / 4;
+    if (in >= 10 && in < 11.5f && (x / 2 + y / 2) % 14 == 0)
+        v = 0.75f;  // rivets along the inside of the pinstripe
     if (d < 1.5f)
         v += 0.2f;  // a bright lip along every edge
     gboard[at] = (unsigned char)shade(kSteelRamp, kRampSize, v, x, y);
@@ -118,6 +136,8 @@ void paintfree(int x, int y)
     float v = 0.62f - 0.55f * std::sqrt(fx * fx + fy * fy) - 0.15f * (float)y / kBoardH;
     if (solid(x - 3, y - 4) || solid(x - 2, y - 2))
         v *= 0.45f;
+    else if ((x * 73 + y * 151 + (x * y) % 7) % 211 == 0)
+        v += 0.3f;  // a scatter of glints in the paint
     gboard[y * kBoardW + x] = (unsigned char)shade(kPlayRamp, kRampSize, v, x, y);
 }
 
