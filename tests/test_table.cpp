@@ -213,15 +213,22 @@ protected:
             for (int x = 0; x < 320; x++)
                 out[y * 320 + x] = (unsigned char)x_get_pix(x, y, 0);
     }
+
+    // The first n bytes of a member.
+    void readmember(const char* member, unsigned char* out, size_t n)
+    {
+        FILE* fp = wopen(kArchive.c_str(), member);
+        ASSERT_NE(fp, nullptr) << member;
+        size_t got = std::fread(out, n, 1, fp);
+        std::fclose(fp);
+        ASSERT_EQ(got, 1u) << member << " is shorter than " << n << " bytes";
+    }
 };
 
 TEST_F(Members, PaletteIsSixBitWithBlackFirstAndAFlashingEntry)
 {
-    FILE* fp = wopen(kArchive.c_str(), "dirva.pal");
-    ASSERT_NE(fp, nullptr);
     unsigned char pal[768];
-    ASSERT_EQ(std::fread(pal, 768, 1, fp), 1u);
-    std::fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(readmember("dirva.pal", pal, sizeof pal));
     EXPECT_EQ(pal[0] | pal[1] | pal[2], 0);
     for (int i = 0; i < 768; i++)
         ASSERT_LE(pal[i], 63) << "byte " << i;
@@ -230,11 +237,8 @@ TEST_F(Members, PaletteIsSixBitWithBlackFirstAndAFlashingEntry)
 
 TEST_F(Members, BallIsOneShadedRoundBitmapInTheTopLeft)
 {
-    FILE* fp = wopen(kArchive.c_str(), "ball.pbm");
-    ASSERT_NE(fp, nullptr);
     unsigned char bytes[404];
-    ASSERT_EQ(std::fread(bytes, 404, 1, fp), 1u);
-    std::fclose(fp);
+    ASSERT_NO_FATAL_FAILURE(readmember("ball.pbm", bytes, sizeof bytes));
     EXPECT_EQ(bytes[0] | bytes[1] << 8, 1);
     const unsigned char* bitmap = bytes + 2;
     ASSERT_EQ(bitmap[0], 5);
