@@ -32,7 +32,8 @@ std::string self_path;
 long xserver_pid = -1;
 
 typedef std::map<std::string, double> Figures;
-std::map<std::string, Figures> results;  // by child mode
+std::map<std::string, std::vector<Figures>> runs;  // by child mode, one per repetition
+std::map<std::string, Figures> results;            // by child mode, medians of its runs
 
 int run_as_child(const std::string& mode)
 {
@@ -130,7 +131,7 @@ void BM_Present(benchmark::State& state, const char* mode)
         state.SetIterationTime(figures.count("seconds") ? figures["seconds"] : 1.0);
         for (auto& [name, value] : figures)
             state.counters[name] = value;
-        results[mode] = figures;
+        runs[mode].push_back(figures);
     }
 }
 
@@ -162,7 +163,7 @@ void BM_Startup(benchmark::State& state)
                 else
                     game_loaded.push_back(figures["loaded_ms"]);
             }
-        Figures& f = results["startup"];
+        Figures f;
         f["bare_median_ms"] = median(bare);
         f["game_median_ms"] = median(game);
         f["bare_min_ms"] = *std::min_element(bare.begin(), bare.end());
@@ -174,6 +175,7 @@ void BM_Startup(benchmark::State& state)
         for (auto& [name, value] : f)
             state.counters[name] = value;
         state.SetIterationTime((f["bare_median_ms"] + f["game_median_ms"]) * 1e-3 * kStarts);
+        runs["startup"].push_back(f);
     }
 }
 
@@ -194,9 +196,24 @@ void goal(const char* what, double value, double limit, const char* unit)
                 value <= limit ? "met" : "MISSED");
 }
 
-// The goals, judged on this one run.
+// Each figure's median over the repetitions of its benchmark.
+void take_medians()
+{
+    for (auto& [mode, list] : runs)
+        for (auto& [name, value] : list.front()) {
+            std::vector<double> all;
+            for (Figures& f : list)
+                all.push_back(f[name]);
+            results[mode][name] = median(all);
+        }
+}
+
+// The goals, judged on this one run (medians when repeated).
 void print_summary()
 {
+    take_medians();
+    if (runs.count("bare") && runs["bare"].size() > 1)
+        std::printf("\nMedians of %zu repetitions.\n", runs["bare"].size());
     if (results.count("startup")) {
         Figures& s = results["startup"];
         std::printf("\nStart-up to the first frame, median of 9: game %.1f ms, bare loop %.1f ms\n",
