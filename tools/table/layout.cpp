@@ -101,10 +101,9 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
     drawplayfield();
 
     // The lane's inner wall, capped by a post that kicks off any ball landing
-    // on it.
-    // Its foot rises towards the lane, as does the underside of the right
-    // slingshot that leads to it: a ceiling that came down in front of a ball
-    // rolling along could catch it by its top alone.
+    // on it. Its foot rises towards the lane, as does the underside of the
+    // right slingshot before it: a ceiling that came down in front of a ball
+    // rolling along could catch the ball by its top alone.
     fillpoly({{281, 175}, {293, 175}, {293, 390.5f}, {281, 392}}, kWall, PartWall);
     fillpoly({{281, 176}, {287, 158}, {293, 176}}, kBumper, PartPost);
 

@@ -15,8 +15,7 @@ constexpr unsigned char kBumper = 2;
 // What each board pixel belongs to, for painting.
 enum Part : unsigned char {
     PartFree,
-    PartWall,     // outer cabinet walls, lane walls, floors
-    PartRail,     // guide rails inside the playfield
+    PartWall,     // cabinet walls, lane walls, floors, slingshot bodies
     PartSling,    // slingshot kickers (bumper code)
     PartKicker,   // the deflector at the top of the launch lane (bumper code)
     PartPost,     // rubber post caps (bumper code)

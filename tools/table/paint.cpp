@@ -65,7 +65,7 @@ void measuredepth()
         edge[i] = gcodes[i] == kFree;
     chamfer(depth, edge);
     for (int i = 0; i < kBoardSize; i++)
-        edge[i] = gparts[i] != PartWall && gparts[i] != PartRail;
+        edge[i] = gparts[i] != PartWall;
     chamfer(inset, edge);
 }
 
@@ -152,7 +152,7 @@ void paintboard(const unsigned char* codes, const unsigned char* parts, unsigned
             unsigned char part = parts[y * kBoardW + x];
             if (part == PartFree)
                 paintfree(x, y);
-            else if (part == PartWall || part == PartRail)
+            else if (part == PartWall)
                 paintsteel(x, y);
             else if (part >= PartBumper0)
                 paintbumper(x, y, kBumpers[part - PartBumper0]);
