@@ -89,9 +89,9 @@ void paintdecals(unsigned char* board, const unsigned char* codes)
     for (int i = 0; i < 5; i++)
         insert(118 + (float)i * 22, 258, 4.0f);
     lettering(113, 290);
-    for (int i = 0; i < 4; i++)
-        rightarrow(212 + i * 18, 414 + i * 4 / 2, 7, kInsertRamp + 14 + i * 3);
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < 4; i++)  // along the apron under the right slingshot
+        rightarrow(212 + i * 18, 414 + 2 * i, 7, kInsertRamp + 14 + i * 3);
+    for (int i = 0; i < 8; i++) {  // a ring round the middle bumper
         float a = (float)i * 0.785398f;
         insert(kBumpers[4].x + 24 * std::cos(a), kBumpers[4].y + 24 * std::sin(a), 1.6f);
     }
