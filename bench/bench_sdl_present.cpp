@@ -226,9 +226,13 @@ void print_summary()
     }
     if (!results.count("bare"))
         return;
-    Figures& bare = results["bare"];
-    std::printf("\nGoals (this run; bare loop present %.3f ms, %.4f CPU s/s):\n", bare["present_ms"],
-                bare["cpu_per_s"]);
+    // The yardstick is the cheaper of the two bare loops, figure by figure.
+    Figures bare = results["bare"];
+    if (results.count("bare-vsync"))
+        for (const char* name : {"cpu_per_s", "present_ms"})
+            bare[name] = std::min(bare[name], results["bare-vsync"][name]);
+    std::printf("\nGoals (bare loop, the cheaper of the two: present %.3f ms, %.4f CPU s/s):\n",
+                bare["present_ms"], bare["cpu_per_s"]);
     if (results.count("moving")) {
         Figures& game = results["moving"];
         goal("retraces missed in 600 (ball moving)", game["missed"], 0, "");
