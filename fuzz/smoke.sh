@@ -10,8 +10,8 @@ build=$(cd "${1:?usage: fuzz/smoke.sh BUILD_DIR}" && pwd)
 # Runs per target: each target a few seconds at most.
 runs_for() {
     case $1 in
-        keys) echo 8 ;;
-        loadgraphics) echo 150 ;;
+        keys) echo 40 ;;
+        loadgraphics) echo 300 ;;
         draw_pcx | loadpbm) echo 1000 ;;
         *) echo 4000 ;;
     esac
