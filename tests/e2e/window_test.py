@@ -108,27 +108,17 @@ class Table:
             time.sleep(0.2)
         expect_same(game.work, what, picture, self.rest_picture)
 
-    def after_key(self, code, frames, more=()):
-        """The screens after typing code at rest, over `frames` passes, for
-        each phase of the resting state: {picture: [passes after the key]}
-        (0 for the resting screen), and the trace of each phase's run as
-        (key pass, rows). more: later keys as (passes after the first, code)."""
-        seen = {self.rest_picture: {0}}
-        flashes = {}  # pass after the key -> screen under the flash palette
-        phases = []
+    def runs(self, keys, frames):
+        """Replays of keys typed at rest, [(passes after the first key,
+        code)], one for each phase of the resting state, each showing
+        `frames` passes after the first key."""
+        runs = []
         for phase in range(self.period):
             at = self.rest + self.period * 2 + phase
-            keys = [(at, code)] + [(at + d, c) for d, c in more]
             shots = list(range(at + 1, at + frames + 1))
-            rows, pictures = self.replay.run(at + frames, keys=keys, shots=shots)
-            phases.append((at, rows))
-            for frame, picture in pictures.items():
-                seen.setdefault(picture, set()).add(frame - at)
-                # A bumper hit in the next pass flashes this screen for one
-                # refresh before that pass's page is shown.
-                if frame + 1 in pictures and rows[frame + 1]["flash"] == "1":
-                    flashes.setdefault(frame - at, []).append(picture)
-        return Frames({k: sorted(v) for k, v in seen.items()}, flashes), phases
+            rows, pictures = self.replay.run(at + frames, keys=[(at + d, c) for d, c in keys], shots=shots)
+            runs.append(Run(at, keys, rows, pictures, self.rest_picture))
+        return runs
 
 
 def start(x, args):
@@ -148,12 +138,23 @@ def case_rest(x, args):
           % table.rest)
 
 
-class Frames:
-    """The screens of the replay after a key: where each one is seen, and
-    the screens that a flash lights up."""
+class Run:
+    """One replay after keys typed at rest: where each screen is seen, as
+    passes after the first key (0 for the resting screen), and the screens
+    that a bumper flash lights up."""
 
-    def __init__(self, seen, flashes):
-        self.seen, self.flashes = seen, flashes
+    def __init__(self, at, keys, rows, pictures, rest_picture):
+        self.at, self.keys, self.rows = at, keys, rows
+        self.pictures = {frame - at: picture for frame, picture in pictures.items()}
+        seen = {rest_picture: {0}}
+        self.flashes = {}
+        for frame, picture in pictures.items():
+            seen.setdefault(picture, set()).add(frame - at)
+            # A bumper hit in the next pass flashes this screen for one
+            # refresh before that pass's page is shown.
+            if frame + 1 in pictures and rows[frame + 1]["flash"] == "1":
+                self.flashes.setdefault(frame - at, []).append(picture)
+        self.seen = {k: sorted(v) for k, v in seen.items()}
 
     def passes(self, picture):
         found = self.seen.get(picture)
@@ -161,6 +162,13 @@ class Frames:
             return found
         return [p for p, pictures in sorted(self.flashes.items())
                 if any(is_flash_of(picture, under) for under in pictures)]
+
+    def row(self, passes_after):
+        """The trace after that pass's key."""
+        return self.rows[self.at + passes_after]
+
+    def camera(self, passes_after):
+        return int(self.row(passes_after)["cameray"])
 
 
 def is_flash_of(picture, under):
@@ -176,66 +184,93 @@ def is_flash_of(picture, under):
     return colour is not None
 
 
-def watch(game, frames, typed, seconds, work):
-    """Captures the window for `seconds` after keys typed at time `typed`, and
-    places each capture at a pass after the key in the replay, the passes in
-    the order of the captures and none later than the clock allows. Returns
-    the passes; raises if a capture fits none."""
-    matched = []
-    end = typed + seconds
+def capture(game, seconds, until=None):
+    """Captures the window for `seconds`, or until a capture equals `until`:
+    [(time when the capture was done, picture)]."""
+    captures = []
+    end = time.monotonic() + seconds
     while time.monotonic() < end:
         picture = game.screen()
-        latest = (time.monotonic() - typed) * RATE + 2
-        earliest = matched[-1] if matched else 0
-        passes = frames.passes(picture)
-        fits = [p for p in passes if earliest <= p <= latest]
-        if not fits:
-            path = save(work, "unmatched-%d.png" % len(matched), picture)
-            why = "matches no frame of the replay" if not passes else \
-                "matches only passes %s of the replay, outside %d-%d" % (passes, earliest, latest)
-            raise AssertionError("capture %d (%s) %s; passes so far %s"
-                                 % (len(matched), path, why, matched))
-        matched.append(fits[0])
-    return matched
+        captures.append((time.monotonic(), picture))
+        if picture == until:
+            break
+    return captures
+
+
+def place(captures, typed, runs, work):
+    """Places each capture at a pass after the first key of a replay run:
+    the passes in the order of the captures, none later than the clock
+    allows since the keys were typed at `typed`. Returns (run, passes) for
+    the first run that takes every capture; raises if none does."""
+    best = None
+    for run in runs:
+        passes = []
+        for when, picture in captures:
+            latest = (when - typed) * RATE + 2
+            earliest = passes[-1] if passes else 0
+            fits = [p for p in run.passes(picture) if earliest <= p <= latest]
+            if not fits:
+                break
+            passes.append(fits[0])
+        if len(passes) == len(captures):
+            return run, passes
+        if best is None or len(passes) > len(best[1]):
+            best = (run, passes)
+    run, passes = best
+    when, picture = captures[len(passes)]
+    path = save(work, "unmatched-%d.png" % len(passes), picture)
+    found = run.passes(picture)
+    why = "matches no frame of the replay" if not found else \
+        "matches only passes %s of the replay, not after pass %d or later than %.0f" % (
+            found, passes[-1] if passes else 0, (when - typed) * RATE + 2)
+    raise AssertionError("capture %d (%s) %s; the captures before it: passes %s"
+                         % (len(passes), path, why, passes))
 
 
 def case_launch(x, args):
     table = Table(args)
-    frames, phases = table.after_key(SPACE, 240)
+    runs = table.runs([(0, SPACE)], 240)
     game = start(x, args).open()
     table.wait_rest(game, "before-space")
     x.key("space")
-    matched = watch(game, frames, time.monotonic(), 2.5, args.work)
+    typed = time.monotonic()
+    captures = capture(game, 2.5)
     game.kill()
-    print("captures after space, as passes after the key in the replay:", matched)
-    moved = [m for m in matched if m]
-    assert moved, "the ball never left its resting place"
+    run, passes = place(captures, typed, runs, args.work)
+    print("captures after space, as passes after the key in the replay:", passes)
+    assert any(passes), "the ball never left its resting place"
     # Out of the lane: walled on both sides, the lane lets the ball go left
     # only past its top.
     rest_x = float(table.rest_row["ballx"])
-    out = [m for m in moved if any(float(rows[at + m]["ballx"]) < rest_x - 13 for at, rows in phases)]
+    out = [p for p in passes if p and float(run.row(p)["ballx"]) < rest_x - 13]
     assert out, "no capture shows the ball out of the launch lane"
-    print("the ball is out of the lane in %d of %d captures" % (len(out), len(matched)))
+    print("the ball is out of the lane in %d of %d captures" % (len(out), len(passes)))
 
 
 def case_scroll(x, args):
     # Typed in one burst, the keys wait in the keyboard buffer and the game
-    # takes one a pass, as in the replay with all four typed at one pass.
+    # takes one a pass, as in a replay with all four typed at one pass.
     burst = [(MINUS, "minus"), (MINUS, "minus"), (MINUS, "minus"), (PLUS, "plus")]
     table = Table(args)
-    frames, phases = table.after_key(burst[0][0], 150, more=[(0, code) for code, _ in burst[1:]])
-    for at, rows in phases:
-        cameras = [int(rows[at + i]["cameray"]) for i in range(-1, len(burst))]
-        steps = [b - a for a, b in zip(cameras, cameras[1:])]
+    runs = table.runs([(0, code) for code, _ in burst], 150)
+    for run in runs:
+        steps = [run.camera(k) - run.camera(k - 1) for k in range(len(burst))]
         assert steps == [1 if code == PLUS else -1 for code, _ in burst], \
             "in the replay the camera moves by %s for %s" % (steps, [n for _, n in burst])
     game = start(x, args).open()
     table.wait_rest(game, "before-scroll")
-    x.key(*[name for _, name in burst])
-    matched = watch(game, frames, time.monotonic(), 2.0, args.work)
+    x.key(*[name for _, name in burst], delay=0)
+    typed = time.monotonic()
+    captures = capture(game, 2.0)
     game.kill()
-    print("captures after - - - +, as passes after the first key in the replay:", matched)
-    assert any(matched), "no capture shows the board scrolled"
+    run, passes = place(captures, typed, runs, args.work)
+    print("captures after - - - +, as passes after the first key in the replay:", passes)
+    # The screen shown from the pass after the last key is taken: a capture
+    # of one that no earlier pass shows proves all four were applied.
+    last = len(burst) - 1
+    before_last = {run.pictures[p] for p in range(1, last + 1)} | {table.rest_picture}
+    after = [p for (_, picture), p in zip(captures, passes) if p > last and picture not in before_last]
+    assert after, "no capture shows a screen that only follows the last key"
 
 
 def ends_cleanly(x, game, how, act):

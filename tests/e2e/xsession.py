@@ -107,9 +107,10 @@ class XServer:
         self.run("xdotool", "mousemove", "--window", str(wid), str(w // 2), str(h // 2))
         self.run("xdotool", "windowfocus", "--sync", str(wid))
 
-    def key(self, *names):
-        """Types keys on the keyboard (XTEST), into the focused window."""
-        self.run("xdotool", "key", "--delay", "20", *names)
+    def key(self, *names, delay=20):
+        """Types keys on the keyboard (XTEST), into the focused window,
+        `delay` ms apart."""
+        self.run("xdotool", "key", "--delay", str(delay), *names)
 
     def capture(self, wid):
         """The window's picture as an RGB image."""
