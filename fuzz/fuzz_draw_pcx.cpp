@@ -1,10 +1,9 @@
 // draw_pcx on any member bytes, onto the headless page. A picture that fails
 // must leave the page untouched.
-// framestore.h first: its parameter c would shadow the game's global.
-#include "platform/framestore.h"
+#include "fuzz/harness.h"
 
 #include "data/pcx.h"
-#include "fuzz/harness.h"
+#include "platform/framestore.h"
 #include "platform/modex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
