@@ -79,22 +79,34 @@ class XServer:
 
     def windows(self, name):
         """Ids of the mapped windows whose title is exactly name."""
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name],
-                             env=self.env(), capture_output=True, timeout=30)
+        for _ in range(10):
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % name],
+                                 env=self.env(), capture_output=True, timeout=30)
+            # A window that goes away while the search walks the tree (SDL
+            # opens and closes helper windows) makes it fail with BadWindow:
+            # look again. Anything else on stderr is a real failure.
+            if b"BadWindow" not in out.stderr:
+                break
         if out.returncode != 0 and out.stderr:  # not just "none found"
             raise RuntimeError("xdotool search failed: " + out.stderr.decode(errors="replace"))
         return [int(line) for line in out.stdout.split()]
 
     def wait_window(self, name, proc, timeout=20):
+        """The id of the program's window titled name, once it is there to stay."""
+        # SDL may put a window up and replace it at once (a new X window for
+        # the renderer's visual): the one to use is the one still there
+        # a moment later.
         deadline = time.monotonic() + timeout
+        last = None
         while time.monotonic() < deadline:
             ids = self.windows(name)
-            if ids:
-                return ids[0]
+            if len(ids) == 1 and ids[0] == last:
+                return last
+            last = ids[0] if len(ids) == 1 else None
             if proc.poll() is not None:
                 raise AssertionError("the program ended (status %d) before its window appeared"
                                      % proc.returncode)
-            time.sleep(0.05)
+            time.sleep(0.3)
         raise AssertionError("no window titled %r within %d s" % (name, timeout))
 
     def geometry(self, wid):
