@@ -166,10 +166,6 @@ int run_guarded(Fn fn)
     return status;
 }
 
-}  // namespace fuzz
-
-namespace fuzz {
-
 // Runs fn in a folder of its own where "kelto.dat" stands for target (the
 // game opens its archive by that name in the current folder), then returns
 // to the folder the fuzzer was started in, where it keeps its corpus.
