@@ -75,7 +75,10 @@ constexpr float kPi = 3.14159265f;
 void drawplayfield()
 {
     Poly free;
-    arc(free, 84, 86, 72, kPi, 1.5f * kPi, 24);  // top-left corner
+    // Top-left corner: steeper than one row a column all the way up to the
+    // ceiling, so a ball running left along the top meets it side first and
+    // is thrown back; a gentler curve would catch the ball by its top.
+    arc(free, 122, 84.4f, 110, kPi, 1.222f * kPi, 16);
     free.push_back({314, 14});                     // ceiling
     free.push_back({314, 455});                    // right wall down to the pocket
     free.push_back({293, 455});                    // pocket floor
@@ -100,12 +103,14 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
     std::memset(parts, PartWall, kBoardSize);
     drawplayfield();
 
-    // The lane's inner wall, capped by a post that kicks off any ball landing
-    // on it. Its foot rises towards the lane, as does the underside of the
-    // right slingshot before it: a ceiling that came down in front of a ball
-    // rolling along could catch the ball by its top alone.
-    fillpoly({{281, 175}, {293, 175}, {293, 390.5f}, {281, 392}}, kWall, PartWall);
-    fillpoly({{281, 176}, {287, 158}, {293, 176}}, kBumper, PartPost);
+    // The lane's inner wall. Its top is a kicker leaning down to the playfield,
+    // which throws a ball landing on it into play; a peak would hold a ball
+    // kicked up and back onto it for ever. Its foot is level, as is the
+    // underside of the right slingshot before it: a ceiling sloping gently
+    // down in front of a ball running along under it catches the ball by its
+    // top, a level one does not.
+    fillpoly({{281, 175}, {293, 159}, {293, 396}, {281, 396}}, kWall, PartWall);
+    fillpoly({{281, 175}, {293, 159}, {293, 167}, {281, 183}}, kBumper, PartPost);
 
     // Deflector over the lane: its face leans a fifth of a column a row, so a
     // rising ball meets it with its right side first and is thrown left.
@@ -117,8 +122,8 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
     // a ball falling onto them touches side first and is thrown sideways.
     fillpoly({{12, 170}, {185, 422}, {12, 422}}, kWall, PartWall);
     fillpoly({{12, 170}, {185, 422}, {171, 422}, {12, 190.4f}}, kBumper, PartSling);
-    fillpoly({{281, 280}, {281, 392}, {200, 400}}, kWall, PartWall);
-    fillpoly({{281, 280}, {200, 400}, {209, 393.3f}, {281, 296}}, kBumper, PartSling);
+    fillpoly({{281, 280}, {281, 396}, {200, 396}}, kWall, PartWall);
+    fillpoly({{281, 280}, {200, 396}, {211, 396}, {281, 296}}, kBumper, PartSling);
 
     for (int i = 0; i < kBumperCount; i++)
         fillcircle(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper,
