@@ -52,12 +52,12 @@ int wad_pack(const char* out, const std::vector<wad_member>& members, std::strin
     if (!build_directory(members, &head, why)) return 0;
     atomic_temp temp;
     FILE* fp = atomic_open(out, &temp);
-    if (!fp) return refuse(why, std::string("cannot create a file beside ") + out);
+    if (!fp) return refuse(why, "cannot create a temporary file in its folder");
     bool ok = fwrite(head.data(), head.size(), 1, fp) == 1;
     for (size_t i = 0; ok && i < members.size(); ++i) {
         const std::vector<unsigned char>& b = members[i].bytes;
         if (!b.empty()) ok = fwrite(b.data(), b.size(), 1, fp) == 1;
     }
-    if (!atomic_close(fp, &temp, out, ok)) return refuse(why, std::string("cannot write ") + out);
+    if (!atomic_close(fp, &temp, out, ok)) return refuse(why, "cannot write");
     return 1;
 }
