@@ -91,7 +91,7 @@ void drawplayfield()
 }  // namespace
 
 const Bumper kBumpers[] = {
-    {75, 118, 12}, {129, 93, 12}, {229, 145, 12}, {110, 206, 12}, {173, 201, 12}, {249, 240, 12},
+    {75, 117, 12}, {137, 91, 12}, {246, 152, 12}, {110, 206, 12}, {183, 173, 12}, {249, 240, 12},
 };
 const int kBumperCount = (int)(sizeof kBumpers / sizeof kBumpers[0]);
 
