@@ -196,7 +196,15 @@ INSTANTIATE_TEST_SUITE_P(Table, Launches,
                                          Launch{"SpaceThenA", {{10, 32}, {150, 97}}},
                                          Launch{"SpaceThenD", {{10, 32}, {150, 100}}},
                                          Launch{"SpaceThenDThenA", {{10, 32}, {90, 97}, {200, 100}}},
-                                         Launch{"SpaceThenEarlyD", {{10, 32}, {60, 100}}}),
+                                         Launch{"SpaceThenEarlyD", {{10, 32}, {60, 100}}},
+                                         Launch{"SpaceThenS", {{10, 32}, {400, 115}}},
+                                         Launch{"SpaceAgainInFlight", {{10, 32}, {60, 32}, {500, 100}}},
+                                         Launch{"SpaceWithCameraKeys", {{10, 32}, {30, 45}, {400, 43}}},
+                                         // These once left the ball hanging by its top under the
+                                         // right slingshot's point, or held on the lane wall's post.
+                                         Launch{"SpacesApart", {{12, 32}, {15, 32}, {16, 32}, {19, 32}, {22, 32}}},
+                                         Launch{"SpaceThenQuickD", {{21, 32}, {54, 100}}},
+                                         Launch{"SpaceThenLateA", {{69, 32}, {241, 97}}}),
                          [](const testing::TestParamInfo<Launch>& launch) { return std::string(launch.param.name); });
 
 // The archive's members, read the way the game reads them.
