@@ -57,9 +57,9 @@ void makeball(unsigned char bitmap[kBallBitmapSize])
                 continue;
             float dz = std::sqrt(1 - d2);
             float lambert = std::fmax(0.f, -0.45f * dx - 0.55f * dy + 0.7f * dz);
-            float spec = std::pow(std::fmax(0.f, -0.35f * dx - 0.45f * dy + 0.82f * dz), 24.f);
+            float specular = std::pow(std::fmax(0.f, -0.35f * dx - 0.45f * dy + 0.82f * dz), 24.f);
             float band = dy > 0.25f && dy < 0.55f ? 0.25f : 0.f;
-            float v = std::fmin(1.f, 0.08f + 0.62f * lambert + band * dz + spec);
+            float v = std::fmin(1.f, 0.08f + 0.62f * lambert + band * dz + specular);
             int shade = kChromeRamp + (int)std::lround(v * (kRampSize - 1));
             bitmap[2 + (x % 4) * (w / 4) * h + y * (w / 4) + x / 4] = (unsigned char)shade;
         }
