@@ -204,7 +204,12 @@ INSTANTIATE_TEST_SUITE_P(Table, Launches,
                                          // right slingshot's point, or held on the lane wall's post.
                                          Launch{"SpacesApart", {{12, 32}, {15, 32}, {16, 32}, {19, 32}, {22, 32}}},
                                          Launch{"SpaceThenQuickD", {{21, 32}, {54, 100}}},
-                                         Launch{"SpaceThenLateA", {{69, 32}, {241, 97}}}),
+                                         Launch{"SpaceThenLateA", {{69, 32}, {241, 97}}},
+                                         // These once left the ball lying still on the apron
+                                         // under the right slingshot, short of the pocket.
+                                         Launch{"SpaceThenAOnTheApron", {{18, 32}, {395, 97}}},
+                                         Launch{"SpaceThenDOnTheApron", {{5, 32}, {303, 100}}},
+                                         Launch{"SpacesThenSOnTheApron", {{19, 32}, {88, 32}, {599, 115}}}),
                          [](const testing::TestParamInfo<Launch>& launch) { return std::string(launch.param.name); });
 
 // The archive's members, read the way the game reads them.

@@ -89,8 +89,9 @@ void paintdecals(unsigned char* board, const unsigned char* codes)
     for (int i = 0; i < 5; i++)
         insert(118 + (float)i * 22, 258, 4.0f);
     lettering(113, 290);
-    for (int i = 0; i < 4; i++)  // along the apron under the right slingshot
-        rightarrow(212 + i * 18, 414 + 2 * i, 7, kInsertRamp + 14 + i * 3);
+    const int apronx[4] = {210, 228, 246, 279}, aprony[4] = {414, 414, 414, 430};
+    for (int i = 0; i < 4; i++)  // along the apron's two steps under the right slingshot
+        rightarrow(apronx[i], aprony[i], 7, kInsertRamp + 14 + i * 3);
     for (int i = 0; i < 8; i++) {  // a ring round the middle bumper
         float a = (float)i * 0.785398f;
         insert(kBumpers[4].x + 24 * std::cos(a), kBumpers[4].y + 24 * std::sin(a), 1.6f);

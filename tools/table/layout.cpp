@@ -1,8 +1,9 @@
 // The default table's shapes. The ball collides through seven sample points a
 // side, seen only where a move ends, so every wall is thicker than the fastest
-// fall (about 8 pixels a frame) and nothing the ball can land on is flat: a
-// ball without sideways speed never starts rolling, so every top it can fall
-// onto is a bumper-coded kicker that throws it back into play.
+// fall (about 8 pixels a frame). A ball without sideways speed never starts
+// rolling, so the tops it can fall onto in the playfield are bumper-coded
+// kickers that throw it back into play, and the apron on the way back to the
+// lane steps down once, its riser a kicker facing the lane.
 #include "tools/table/layout.h"
 
 #include <algorithm>
@@ -70,6 +71,9 @@ void arc(Poly& p, float cx, float cy, float r, float a0, float a1, int steps)
 
 constexpr float kPi = 3.14159265f;
 
+// Where the apron under the right slingshot steps down to the pocket's level.
+constexpr float kApronStepX = 266;
+
 // The playfield's free space: cabinet walls all round, the arched top, the
 // launch lane down the right side and its pocket at the foot.
 void drawplayfield()
@@ -83,9 +87,18 @@ void drawplayfield()
     free.push_back({314, 455});                    // right wall down to the pocket
     free.push_back({293, 455});                    // pocket floor
     free.push_back({293, 438});                    // pocket step
-    free.push_back({185, 422});                    // apron floor, falling to the lane
+    free.push_back({kApronStepX, 438});            // apron, its lower step
+    free.push_back({kApronStepX, 422});            // and the upper one
+    free.push_back({185, 422});
     free.push_back({12, 420});
     fillpoly(free, kFree, PartFree);
+
+    // The apron's riser, a kicker facing the lane: a ball that bounces back
+    // out of the pocket, or crawls over the step's edge, is thrown back at the
+    // lane instead of lying still on the apron. Its top rows are plain wall, so
+    // a ball landing on the edge is not thrown straight up.
+    fillpoly({{kApronStepX - 2, 424}, {kApronStepX, 424}, {kApronStepX, 438}, {kApronStepX - 2, 438}},
+             kBumper, PartPost);
 }
 
 }  // namespace
