@@ -18,14 +18,7 @@ void BM_Replay(benchmark::State& state, std::vector<std::string> args)
     fixture::tablefolder folder(fixture::archive(fixture::tablemembers()));
     args.insert(args.begin(), {"--frames", "10000", "--keys", kKeys});
     for (auto _ : state) {
-        fixture::outcome o = fixture::inchild([&] {
-            std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(kTool.c_str(), argv.data());
-            std::_Exit(127);
-        });
+        fixture::outcome o = fixture::runtool(kTool, args);
         if (o.status != 0) {
             state.SkipWithError(("kelto-replay failed: " + kTool).c_str());
             break;

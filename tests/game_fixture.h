@@ -258,4 +258,17 @@ inline outcome inchild(const std::function<void()>& f)
     return o;
 }
 
+// Runs the program at path with args, in the current folder.
+inline outcome runtool(const std::string& path, const std::vector<std::string>& args)
+{
+    return inchild([&] {
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        std::_Exit(127);
+    });
+}
+
 }  // namespace fixture

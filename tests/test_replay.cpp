@@ -19,17 +19,7 @@ const std::string kTool = std::string(KELTO_BINARY_DIR) + "/tools/kelto-replay";
 const std::string kData = std::string(KELTO_SOURCE_DIR) + "/tests/data/";
 
 // Runs kelto-replay in the current folder.
-fixture::outcome replay(const std::vector<std::string>& args)
-{
-    return fixture::inchild([&] {
-        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(kTool.c_str(), argv.data());
-        std::_Exit(127);
-    });
-}
+fixture::outcome replay(const std::vector<std::string>& args) { return fixture::runtool(kTool, args); }
 
 fixture::bytes table() { return fixture::archive(fixture::tablemembers()); }
 
