@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 #include <cstring>
 #include <vector>

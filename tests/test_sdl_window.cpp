@@ -8,7 +8,7 @@
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 #include <poll.h>
 #include <sys/wait.h>

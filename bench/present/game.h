@@ -14,7 +14,7 @@
 #include "game/kelto.h"
 #include "platform/keyqueue.h"
 #include "platform/retrace.h"
-#include "platform/sdl.h"
+#include "platform/sdl/sdl.h"
 
 enum class GameMode { moving, rest, latency, startup };
 

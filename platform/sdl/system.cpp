@@ -1,0 +1,136 @@
+// The SDL2 display's side of our Mode X calls: entering and leaving the
+// graphics mode, the page flip and palette load paced by our own retrace
+// clock, stop signals, and the screenshot key.
+//
+// Pacing. The game's clock is ours (platform/retrace.h), 59.94 Hz on
+// absolute deadlines: at each deadline the picture of that retrace is
+// converted, uploaded and presented at once.
+#include "platform/sdl/backend.h"
+
+#include "platform/framestore.h"
+#include "platform/keyqueue.h"
+#include "platform/modex.h"
+#include "platform/png.h"
+#include "platform/retrace.h"
+#include "platform/sdl/sdl.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A signal only sets this; the next event pump queues the Escape.
+volatile std::sig_atomic_t stopsignal = 0;
+struct sigaction oldint, oldterm;
+
+void on_stop_signal(int sig)
+{
+    // A second signal before the game took the first ends it the usual way.
+    if (stopsignal) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
+    stopsignal = 1;
+}
+
+void catch_signals()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = on_stop_signal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldint);
+    sigaction(SIGTERM, &sa, &oldterm);
+}
+
+void release_signals()
+{
+    sigaction(SIGINT, &oldint, nullptr);
+    sigaction(SIGTERM, &oldterm, nullptr);
+}
+
+// One retrace: wait for it, take in the events of the wait (a screenshot key
+// then saves the picture that was on screen when it was pressed, a resize is
+// drawn at once), change what the caller changes at it, and show it.
+template <typename Change>
+void at_retrace(Change change)
+{
+    retrace_wait();
+    sdl_pump();
+    change();
+    sdl_show();
+}
+
+}  // namespace
+
+bool sdl_take_stop_signal()
+{
+    if (!stopsignal)
+        return false;
+    stopsignal = 0;
+    return true;
+}
+
+void sdl_save_screenshot()
+{
+    static unsigned char rgb[kScreenWidth * kScreenHeight * 3];
+    fs_window_rgb(sdl_shown(), sdl_shown_palette(), rgb);
+    std::string name = save_screenshot(rgb);
+    if (name.empty())
+        std::fprintf(stderr, "Kelto: could not save a screenshot in this folder\n");
+    else
+        std::fprintf(stderr, "Kelto: saved %s\n", name.c_str());
+}
+
+int x_set_mode(int, int)
+{
+    fs_reset();
+    if (!sdl_window()) {
+        if (!sdl_open_window()) {
+            std::fprintf(stderr, "Kelto: cannot open a window: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        sdl_start_input();
+        catch_signals();
+    }
+    sdl_show();
+    return 1;
+}
+
+void x_page_flip(int x, int y)
+{
+    at_retrace([&] { fs_flip(x, y); });
+}
+
+void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color)
+{
+    at_retrace([&] { fs_load_palette(palette, num_colors, start_color); });
+}
+
+void x_text_mode()
+{
+    fs_clear();
+    if (sdl_window()) {
+        sdl_stop_input();
+        release_signals();
+        sdl_close_window();
+    }
+}
+
+int kbhit()
+{
+    sdl_pump();
+    return key_waiting();
+}
+
+// Waits, retrace by retrace, until a code arrives (in text mode there is no
+// window to type into, so it does not wait).
+int getch()
+{
+    sdl_pump();
+    while (sdl_window() && !key_waiting())
+        at_retrace([] {});
+    return key_pop();
+}
