@@ -1,5 +1,5 @@
 // kelto-replay: plays the game on the headless display as fast as it can,
-// from ./kelto.dat exactly as the game loads it, typing keys from a file and
+// from ./kelto.dat (or --table) exactly as the game loads it, typing keys from a file and
 // writing a trace of the ball and screenshots of chosen frames.
 //
 // Every argument is read and checked before any file is opened, and the
@@ -71,6 +71,11 @@ struct option {
 };
 
 const option options[] = {
+    {"--table", "FILE", "play this archive instead of ./kelto.dat", false,
+     [](const char* v) -> std::string {
+         tablepath = v;
+         return "";
+     }},
     {"--frames", "N", "stop after pass N of the frame loop (default 600), unless Escape ends it first", false,
      [](const char* v) -> std::string {
          return number(v, 1, 1L << 40, &frames) ? "" : std::string("--frames wants a whole number from 1: ") + v;
