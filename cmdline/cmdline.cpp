@@ -19,6 +19,8 @@ std::string usageline(const clicommand& cmd)
     return line;
 }
 
+const clicommand* reading = nullptr;  // the command readcmdline is reading
+
 [[noreturn]] void usage(const clicommand& cmd, const std::string& why)
 {
     std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help' for more.\n", cmd.name, why.c_str(),
@@ -83,11 +85,15 @@ std::vector<cliopt> cliargs(const clicommand& cmd)
 {
     std::vector<cliopt> all = cmd.options;
     all.push_back(cliopt{"--help", nullptr, "print this help and exit", nullptr});
+    all.push_back(cliopt{"--manual", nullptr, "print the manual page, for man -l -, and exit", nullptr});
     return all;
 }
 
+void clifail(const std::string& why) { usage(*reading, why); }
+
 void readcmdline(const clicommand& cmd, int argc, char** argv)
 {
+    reading = &cmd;
     std::vector<cliopt> all = cliargs(cmd);
     size_t nextpositional = 0;
     bool optionsend = false;  // after "--" every argument is positional
@@ -101,9 +107,9 @@ void readcmdline(const clicommand& cmd, int argc, char** argv)
         }
         if (!optionsend && a.size() > 1 && a[0] == '-') {
             std::string name = a.substr(0, a.find('='));
-            if (name == "--help" || name == "-h") {
-                printhelp(cmd, stdout);
-                std::exit(0);
+            if (a == "--help" || a == "-h" || a == "--manual") {
+                (a == "--manual" ? printmanual : printhelp)(cmd, stdout);
+                std::exit(std::fflush(stdout) == 0 ? 0 : 1);
             }
             for (const cliopt& o : all)
                 if (!positional(o) && name == o.name)

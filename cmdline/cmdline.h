@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // One argument. A name that starts with '-' is an option ("--mute"); any
@@ -33,17 +34,22 @@ struct clicommand {
     int section;              // of the manual: 1 commands, 6 games
     const char* summary;      // the manual's NAME line, after the dash
     const char* description;  // paragraphs, as for clisection::text
-    std::vector<cliopt> options;      // --help is added by readcmdline
+    std::vector<cliopt> options;      // --help and --manual are added
     std::vector<clisection> sections;
 };
 
-// The command's rows with --help added: what both texts list.
+// The command's rows with --help and --manual added: what both texts list.
 std::vector<cliopt> cliargs(const clicommand& cmd);
 
-// Applies every argument in argv through its row. --help prints the help
-// and exits with status 0; an unknown or incomplete argument prints why and
-// the usage line on standard error and exits with status 2.
+// Applies every argument in argv through its row. --help prints the help,
+// --manual the manual page, and both exit with status 0; an unknown or
+// incomplete argument prints why and the usage line on standard error and
+// exits with status 2.
 void readcmdline(const clicommand& cmd, int argc, char** argv);
+
+// For a row's apply that refuses its value: ends the reading as readcmdline
+// does for an unknown argument, with why as the reason.
+[[noreturn]] void clifail(const std::string& why);
 
 void printhelp(const clicommand& cmd, FILE* out);
 
