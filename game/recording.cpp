@@ -169,7 +169,7 @@ std::string basename(const char* path)
     return slash ? slash + 1 : path;
 }
 
-std::string header(const char* tablepath)
+std::string header()
 {
     char crc[16], date[32];
     uint32_t sum;
@@ -252,7 +252,7 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why)
     return true;
 }
 
-bool recordopen(const char* path, const char* tablepath, std::string* why)
+bool recordopen(const char* path, std::string* why)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -269,7 +269,7 @@ bool recordopen(const char* path, const char* tablepath, std::string* why)
     }
     outname = path;
     writefailed = false;
-    put(header(tablepath));
+    put(header());
     if (!out) {
         *why = std::string("cannot write ") + path;
         unlink(path);
@@ -280,7 +280,7 @@ bool recordopen(const char* path, const char* tablepath, std::string* why)
     return true;
 }
 
-bool demoopen(const char* path, const char* tablepath, std::string* why)
+bool demoopen(const char* path, std::string* why)
 {
     FILE* fp = std::fopen(path, "r");
     if (!fp) {

@@ -38,13 +38,14 @@ bool crc32file(const char* path, uint32_t* crc, long* size);
 uint32_t crc32update(uint32_t crc, const unsigned char* data, size_t n);
 
 // Starts recording into path, a new file: an existing file is never
-// overwritten. Writes the header at once; tablepath is the archive the game
-// is about to load. False with why when the file cannot be made.
-bool recordopen(const char* path, const char* tablepath, std::string* why);
+// overwritten. Writes the header at once, naming the table at tablepath
+// that the game is about to load. False with why when the file cannot be
+// made.
+bool recordopen(const char* path, std::string* why);
 // Reads a recording to play in place of the keyboard, warning on standard
-// error when it was made on another table. False with why when it cannot be
-// read or a line is malformed.
-bool demoopen(const char* path, const char* tablepath, std::string* why);
+// error when it was made on another table than the one at tablepath. False
+// with why when it cannot be read or a line is malformed.
+bool demoopen(const char* path, std::string* why);
 // Ends the recording and the demo; false when some of the recording could
 // not be written (said on standard error when it happened).
 bool recordingend();

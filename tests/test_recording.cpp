@@ -175,7 +175,7 @@ TEST(Recording, RecordsTheCodesTakenAndPlaysThemBack)
     const std::vector<keyline> keys = {{20, 32}, {150, 97}, {150, 100}, {150, 43}, {200, 0}, {200, 72},
                                        {260, 45}, {300, 115}, {420, 27}};
     std::string why;
-    ASSERT_TRUE(recordopen("game.txt", "kelto.dat", &why)) << why;
+    ASSERT_TRUE(recordopen("game.txt", &why)) << why;
     std::vector<row> recorded = play(keys, {100, 150});
     EXPECT_TRUE(recordingend());
 
@@ -215,7 +215,7 @@ TEST(Recording, RecordsTheCodesTakenAndPlaysThemBack)
     ASSERT_TRUE(readrecording(fp, "game.txt", &rec, &why)) << why;
     std::fclose(fp);
     EXPECT_EQ(rec.crc, crc);
-    ASSERT_TRUE(demoopen("game.txt", "kelto.dat", &why)) << why;
+    ASSERT_TRUE(demoopen("game.txt", &why)) << why;
     std::vector<row> replayed = play({{500, 27}});
     EXPECT_TRUE(recordingend());
     ASSERT_EQ(replayed.size(), 500u);
@@ -242,7 +242,7 @@ TEST(Recording, KeyboardHeldWhileADemoPlays)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::string why;
-        ASSERT_TRUE(demoopen("demo.txt", "kelto.dat", &why)) << why;
+        ASSERT_TRUE(demoopen("demo.txt", &why)) << why;
         std::vector<std::pair<long, int>> taken;
         for (const row& r : play(k.typed))
             if (r.took)
@@ -258,10 +258,10 @@ TEST(Recording, NeverOverwritesAFile)
     std::string mine = "my notes\n";
     fixture::writefile("mine.txt", fixture::bytes(mine.begin(), mine.end()));
     std::string why;
-    EXPECT_FALSE(recordopen("mine.txt", "kelto.dat", &why));
+    EXPECT_FALSE(recordopen("mine.txt", &why));
     EXPECT_EQ(why, "mine.txt already exists: a recording never overwrites a file");
     EXPECT_EQ(fixture::readfile("mine.txt"), mine);
-    EXPECT_FALSE(recordopen("no/such/folder/r.txt", "kelto.dat", &why));
+    EXPECT_FALSE(recordopen("no/such/folder/r.txt", &why));
     EXPECT_EQ(why.rfind("cannot make no/such/folder/r.txt: ", 0), 0u) << why;
     EXPECT_EQ(recordinghooks(), nullptr);
 }
