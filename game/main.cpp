@@ -1,11 +1,7 @@
 #include "game/kelto.h"
-#include "game/options.h"
-#include "game/tablesearch.h"
 
-int main(int argc, char** argv)
+int main()
 {
-    readoptions(argc, argv);
-    findtable(tablearg);
     rungame();
     return 0;
 }

@@ -1,3 +1,0 @@
-#include "platform/commands.h"
-
-void (*on_screenshot)(const char* name) = nullptr;
