@@ -32,7 +32,11 @@ short bumpeddown();
 short bumpedup();
 void drawboard();
 
-// Start-up loading from "kelto.dat"; ends the program on a palette or ball
+// The archive that the start-up loading reads: "kelto.dat" in the current
+// folder unless the command line or the table search chose another.
+extern const char* tablepath;
+
+// Start-up loading from tablepath; ends the program on a palette or ball
 // failure.
 void loadgraphics();
 

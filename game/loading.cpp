@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+const char* tablepath = "kelto.dat";
 
-const char kArchive[] = "kelto.dat";
+namespace {
 
 void cuttiles()
 {
@@ -38,7 +38,7 @@ void readobjectmap()
 
 void readpalette()
 {
-    FILE* fp = wopen(kArchive, "dirva.pal");
+    FILE* fp = wopen(tablepath, "dirva.pal");
     if (!fp)
         palettefailure("Error opening palette file.\n");
     if (std::fread(pal, 768, 1, fp) != 1) {
@@ -56,13 +56,13 @@ void loadgraphics()
     x_set_mode(1, 320);
     x_put_pal_raw(pal, 256, 0);
     // A picture that cannot be read leaves the page as it was.
-    draw_pcx(kArchive, "pboard0.pcx", (unsigned)VisiblePageOffs);
+    draw_pcx(tablepath, "pboard0.pcx", (unsigned)VisiblePageOffs);
     cuttiles();
-    draw_pcx(kArchive, "pobj0.pcx", (unsigned)VisiblePageOffs);
+    draw_pcx(tablepath, "pobj0.pcx", (unsigned)VisiblePageOffs);
     readobjectmap();
     readpalette();
     std::memcpy(bumperpal, pal, sizeof pal);
-    ball = tov_loadpbmfile(kArchive, "ball.pbm", 402, nullptr);
+    ball = tov_loadpbmfile(tablepath, "ball.pbm", 402, nullptr);
     x_set_mode(1, 320);
     x_set_doublebuffer(320);
     x_put_pal_raw(pal, 256, 0);

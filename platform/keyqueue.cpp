@@ -4,6 +4,8 @@ namespace {
 unsigned char queue[kKeyQueueSize];
 int head = 0;   // oldest code
 int count = 0;
+long taken = 0;
+bool held = false;  // a recording plays: the keyboard only quits
 }  // namespace
 
 bool key_push(int code)
@@ -40,7 +42,23 @@ int key_pop()
     int code = queue[head];
     head = (head + 1) % kKeyQueueSize;
     count--;
+    taken++;
     return code;
 }
 
 void key_clear() { head = count = 0; }
+
+long key_taken() { return taken; }
+
+bool key_type(int code)
+{
+    if (!held)
+        return key_push(code);
+    if (code == 27)
+        key_push_quit();
+    return false;
+}
+
+bool key_type_scan(int scancode) { return !held && key_push_scan(scancode); }
+
+void key_hold_keyboard(bool hold) { held = hold; }

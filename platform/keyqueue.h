@@ -15,3 +15,13 @@ bool key_waiting();
 // The oldest code, or 0 when none waits.
 int key_pop();
 void key_clear();
+// Codes key_pop has handed out since the program began: a pass whose key
+// check took a code shows as one more.
+long key_taken();
+
+// The keyboard's way in: backends queue what the player types through
+// these. While a recording plays the keyboard is held, and what it types is
+// dropped, but for Escape, which still ends the game.
+bool key_type(int code);
+bool key_type_scan(int scancode);
+void key_hold_keyboard(bool held);

@@ -2,6 +2,7 @@
 // archives made byte by byte, a scratch folder to play them in, and a child
 // process whose standard output and exit status are caught.
 #pragma once
+#include <dirent.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -204,6 +205,20 @@ inline std::string readfile(const std::string& path)
         s.append(buf, n);
     std::fclose(fp);
     return s;
+}
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> listdir(const std::string& path)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(path.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A scratch folder holding kelto.dat, made the current folder while in scope.

@@ -131,6 +131,42 @@ TEST(Replay, CommandLine)
     }
 }
 
+// A refused or failed run leaves every file it names as it was, and no
+// temporary file beside them.
+TEST(Replay, RefusedOrFailedRunKeepsFiles)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"frames not a number", {"--trace", "mine.csv", "--shot", "2:mine.png", "--frames", "banana"}, 2},
+        {"keys file missing", {"--trace", "mine.csv", "--shot", "2:mine.png", "--keys", "nowhere.txt"}, 2},
+        {"trace given twice", {"--trace", "mine.csv", "--shot", "2:mine.png", "--trace", "other.csv"}, 2},
+        {"unknown argument last", {"--trace", "mine.csv", "--shot", "2:mine.png", "--fast"}, 2},
+        {"shot never reached", {"--frames", "5", "--trace", "mine.csv", "--shot", "2:mine.png", "--shot", "6:x.png"},
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fixture::tablefolder folder(table());
+        writetext("mine.csv", "keep\n");
+        writetext("mine.png", "keep");
+        fixture::outcome o = replay(k.args);
+        EXPECT_EQ(o.status, k.status);
+        EXPECT_EQ(fixture::readfile("mine.csv"), "keep\n");
+        EXPECT_EQ(fixture::readfile("mine.png"), "keep");
+        EXPECT_EQ(fixture::listdir("."), (std::vector<std::string>{"kelto.dat", "mine.csv", "mine.png"}));
+    }
+    // A table that does not load ends the run from inside the game.
+    fixture::tablefolder folder({});
+    writetext("mine.csv", "keep\n");
+    EXPECT_EQ(replay({"--trace", "mine.csv"}).status, 255);
+    EXPECT_EQ(fixture::readfile("mine.csv"), "keep\n");
+    EXPECT_EQ(fixture::listdir("."), (std::vector<std::string>{"kelto.dat", "mine.csv"}));
+}
+
 TEST(Replay, LoadingFailsAsInTheGame)
 {
     struct Case {

@@ -1,29 +1,30 @@
 // kelto-replay: plays the game on the headless display as fast as it can,
-// from ./kelto.dat exactly as the game loads it, typing keys from a file and
+// from ./kelto.dat (or --table) exactly as the game loads it, typing keys from a file and
 // writing a trace of the ball and screenshots of chosen frames.
+//
+// Every argument is read and checked before any file is opened, and the
+// outputs are written like every other file of ours: the trace goes to a
+// temporary file and the shots are kept in memory until the run is over, so
+// a refused or failed run leaves any file it names as it was.
+#include "data/atomicfile.h"
 #include "game/kelto.h"
+#include "platform/framestore.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "platform/png.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
-
-const char kUsageLine[] = "usage: kelto-replay [--frames N] [--keys FILE] [--trace FILE] [--shot F:FILE.png]...\n";
-const char kHelp[] =
-    "Runs the game on ./kelto.dat without a window.\n"
-    "  --frames N          stop after pass N of the frame loop (default 600), unless Escape ends it first\n"
-    "  --keys FILE         lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed\n"
-    "                      just before the key check of pass FRAME (passes count from 1)\n"
-    "  --trace FILE        CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n"
-    "  --shot F:FILE.png   the screen after pass F's page flip, as PNG (may be repeated)\n";
 
 struct typedkey {
     long frame;
@@ -32,22 +33,20 @@ struct typedkey {
 struct shot {
     long frame;
     std::string path;
+    std::vector<unsigned char> rgb;  // the screen, once the pass was reached
 };
 
 long frames = 600;
+std::string keyspath;
+std::string tracepath;
 std::vector<typedkey> keys;  // sorted by frame, file order kept within one
 size_t nextkey = 0;
 std::vector<shot> shots;
 FILE* trace = nullptr;
+atomic_temp tracetemp;
 long loadsatstart = 0;
 long lastpass = 0;
 bool failed = false;
-
-[[noreturn]] void usage(const std::string& why)
-{
-    std::fprintf(stderr, "kelto-replay: %s\n%s", why.c_str(), kUsageLine);
-    std::exit(2);
-}
 
 // A whole decimal number in [lo, hi], or false.
 bool number(const char* text, long lo, long hi, long* out)
@@ -59,6 +58,100 @@ bool number(const char* text, long lo, long hi, long* out)
         return false;
     *out = v;
     return true;
+}
+
+// The options. Each takes its value, checks it and keeps it, or returns why
+// it cannot; none of them opens a file.
+struct option {
+    const char* name;
+    const char* value;
+    const char* help;  // lines after the first start with the column of help
+    bool repeats;
+    std::string (*take)(const char* value);
+};
+
+const option options[] = {
+    {"--table", "FILE", "play this archive instead of ./kelto.dat", false,
+     [](const char* v) -> std::string {
+         tablepath = v;
+         return "";
+     }},
+    {"--frames", "N", "stop after pass N of the frame loop (default 600), unless Escape ends it first", false,
+     [](const char* v) -> std::string {
+         return number(v, 1, 1L << 40, &frames) ? "" : std::string("--frames wants a whole number from 1: ") + v;
+     }},
+    {"--keys", "FILE",
+     "lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed\n"
+     "just before the key check of pass FRAME (passes count from 1)",
+     false,
+     [](const char* v) -> std::string {
+         keyspath = v;
+         return "";
+     }},
+    {"--trace", "FILE", "CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash", false,
+     [](const char* v) -> std::string {
+         tracepath = v;
+         return "";
+     }},
+    {"--shot", "F:FILE.png", "the screen after pass F's page flip, as PNG (may be repeated)", true,
+     [](const char* v) -> std::string {
+         const char* colon = std::strchr(v, ':');
+         long f;
+         if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, 1L << 40, &f))
+             return std::string("--shot wants F:FILE.png, F from 1: ") + v;
+         shots.push_back(shot{f, colon + 1, {}});
+         return "";
+     }},
+};
+
+std::string usageline()
+{
+    std::string u = "usage: kelto-replay";
+    for (const option& o : options)
+        u += std::string(" [") + o.name + " " + o.value + "]" + (o.repeats ? "..." : "");
+    return u + "\n";
+}
+
+std::string help()
+{
+    std::string h = "Runs the game on ./kelto.dat without a window.\n";
+    for (const option& o : options) {
+        std::string left = std::string("  ") + o.name + " " + o.value;
+        left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
+        std::string text = o.help;
+        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 23)
+            text.insert(at + 1, 22, ' ');
+        h += left + text + "\n";
+    }
+    return h;
+}
+
+[[noreturn]] void usage(const std::string& why)
+{
+    std::fprintf(stderr, "kelto-replay: %s\n%s", why.c_str(), usageline().c_str());
+    std::exit(2);
+}
+
+void readargs(int argc, char** argv)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs((usageline() + help()).c_str(), stdout);
+            std::exit(0);
+        }
+        const option* o = std::find_if(std::begin(options), std::end(options),
+                                       [&](const option& k) { return a == k.name; });
+        if (o == std::end(options))
+            usage("unknown argument " + a);
+        if (i + 1 == argc)
+            usage(a + " needs a value");
+        if (!o->repeats && std::find(argv + 1, argv + i, a) != argv + i)
+            usage(a + " given twice");
+        std::string why = o->take(argv[++i]);
+        if (!why.empty())
+            usage(why);
+    }
 }
 
 void readkeys(const char* path)
@@ -74,8 +167,10 @@ void readkeys(const char* path)
         if (got <= 0)
             continue;
         long f, k;
-        if (got != 2 || !number(frame, 1, 1L << 40, &f) || !number(code, 0, 255, &k))
+        if (got != 2 || !number(frame, 1, 1L << 40, &f) || !number(code, 0, 255, &k)) {
+            std::fclose(fp);
             usage(std::string(path) + ":" + std::to_string(n) + ": expected 'FRAME CODE', FRAME from 1, CODE 0-255");
+        }
         keys.push_back(typedkey{f, (int)k});
     }
     std::fclose(fp);
@@ -83,43 +178,21 @@ void readkeys(const char* path)
                      [](const typedkey& a, const typedkey& b) { return a.frame < b.frame; });
 }
 
-void readshot(const char* arg)
+// A game that ends itself (a table that does not load) ends the tool too:
+// the trace begun then is not kept.
+void droptrace()
 {
-    const char* colon = std::strchr(arg, ':');
-    long f;
-    if (!colon || colon[1] == '\0' || !number(std::string(arg, colon).c_str(), 1, 1L << 40, &f))
-        usage(std::string("--shot wants F:FILE.png, F from 1: ") + arg);
-    shots.push_back(shot{f, colon + 1});
+    if (trace)
+        unlink(tracetemp.name.c_str());
 }
 
-void readargs(int argc, char** argv)
+void opentrace()
 {
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsageLine, stdout);
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        }
-        if (a != "--frames" && a != "--keys" && a != "--trace" && a != "--shot")
-            usage("unknown argument " + a);
-        if (i + 1 == argc)
-            usage(a + " needs a value");
-        const char* v = argv[++i];
-        if (a == "--frames" && !number(v, 1, 1L << 40, &frames))
-            usage(std::string("--frames wants a whole number from 1: ") + v);
-        if (a == "--keys")
-            readkeys(v);
-        if (a == "--shot")
-            readshot(v);
-        if (a == "--trace") {
-            if (trace)
-                usage("--trace given twice");
-            trace = std::fopen(v, "w");
-            if (!trace)
-                usage(std::string("cannot write ") + v + ": " + std::strerror(errno));
-        }
-    }
+    trace = atomic_open(tracepath.c_str(), &tracetemp);
+    if (!trace)
+        usage("cannot write " + tracepath + ": " + std::strerror(errno));
+    std::atexit(droptrace);
+    std::fputs("frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n", trace);
 }
 
 void beforepass(long) { loadsatstart = headless_palette_loads(); }
@@ -128,10 +201,12 @@ void beforekeys(long pass)
 {
     for (; nextkey < keys.size() && keys[nextkey].frame <= pass; nextkey++)
         key_push(keys[nextkey].code);  // a full keyboard buffer drops it
-    for (const shot& s : shots)
-        if (s.frame == pass && !write_screen_png(s.path.c_str())) {
-            std::fprintf(stderr, "kelto-replay: cannot write %s\n", s.path.c_str());
-            failed = true;
+    for (shot& s : shots)
+        if (s.frame == pass) {
+            std::vector<unsigned char> indices(kScreenWidth * kScreenHeight);
+            s.rgb.resize(indices.size() * 3);
+            fs_window(indices.data());
+            fs_window_rgb(indices.data(), framepalette, s.rgb.data());
         }
 }
 
@@ -150,19 +225,31 @@ bool afterpass(long pass)
 int main(int argc, char** argv)
 {
     readargs(argc, argv);
-    if (trace)
-        std::fputs("frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n", trace);
+    if (!keyspath.empty())
+        readkeys(keyspath.c_str());
+    if (!tracepath.empty())
+        opentrace();
     headless_reset();
     passhooks hooks = {beforekeys, afterpass, beforepass};
     rungame(&hooks);
-    if (trace && (std::ferror(trace) | std::fclose(trace)) != 0) {
-        std::fprintf(stderr, "kelto-replay: writing the trace failed\n");
-        failed = true;
-    }
     for (const shot& s : shots)
         if (s.frame > lastpass) {
             std::fprintf(stderr, "kelto-replay: no shot of frame %ld: the run ended at pass %ld\n", s.frame, lastpass);
             failed = true;
         }
+    for (const shot& s : shots)
+        if (!failed && !write_png_rgb(s.path.c_str(), kScreenWidth, kScreenHeight, s.rgb.data())) {
+            std::fprintf(stderr, "kelto-replay: cannot write %s\n", s.path.c_str());
+            failed = true;
+        }
+    if (trace) {
+        bool ok = !failed && !std::ferror(trace);
+        FILE* fp = trace;
+        trace = nullptr;
+        if (!atomic_close(fp, &tracetemp, tracepath.c_str(), ok) && !failed) {
+            std::fprintf(stderr, "kelto-replay: writing the trace failed\n");
+            failed = true;
+        }
+    }
     return failed ? 1 : 0;
 }

@@ -75,10 +75,10 @@ void handle_keys(const SDL_Event& e)
     else if (k.command == sdl_screenshot)
         sdl_save_screenshot();
     else if (k.count == 2 && k.code[0] == 0)
-        key_push_scan(k.code[1]);
+        key_type_scan(k.code[1]);
     else
         for (int i = 0; i < k.count; i++)
-            key_push(k.code[i]);
+            key_type(k.code[i]);
 }
 
 }  // namespace

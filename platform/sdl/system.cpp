@@ -7,6 +7,7 @@
 // converted, uploaded and presented at once.
 #include "platform/sdl/backend.h"
 
+#include "platform/commands.h"
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
@@ -82,6 +83,8 @@ void sdl_save_screenshot()
         std::fprintf(stderr, "Kelto: could not save a screenshot in this folder\n");
     else
         std::fprintf(stderr, "Kelto: saved %s\n", name.c_str());
+    if (!name.empty() && on_screenshot)
+        on_screenshot(name.c_str());
 }
 
 int x_set_mode(int, int)

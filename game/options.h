@@ -1,0 +1,13 @@
+// kelto's command line: one row per argument in game/options.cpp, read at
+// start-up and printed as --help and as the manual page kelto.6.
+#pragma once
+#include "cmdline/cmdline.h"
+
+extern const clicommand keltocommand;
+
+// The table named on the command line, nullptr when none is.
+extern const char* tablearg;
+
+// Applies argv through keltocommand's rows; ends the program on --help or a
+// bad argument.
+void readoptions(int argc, char** argv);

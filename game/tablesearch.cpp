@@ -1,0 +1,117 @@
+// The table's search path, read from the environment once at start-up.
+#include "game/tablesearch.h"
+
+#include "game/kelto.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char kTable[] = "kelto.dat";
+
+// An absolute folder from a variable, or "" for unset, empty or relative.
+std::string absolute(const char* value)
+{
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// Lexically tidied: "/usr/bin/../share" is "/usr/share", so that one place
+// reached two ways is tried once.
+std::string tidy(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = std::min(path.find('/', start), path.size());
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::string exefolder()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return std::string();
+    std::string exe(buf, (size_t)n);
+    return exe.substr(0, exe.rfind('/'));
+}
+
+bool opens(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (fp)
+        std::fclose(fp);
+    return fp != nullptr;
+}
+
+const char* getvariable(const char* name) { return std::getenv(name); }
+
+}  // namespace
+
+std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const std::string& exedir)
+{
+    std::vector<std::string> folders;
+    std::string home = absolute(env("XDG_DATA_HOME"));
+    if (home.empty() && !absolute(env("HOME")).empty())
+        home = absolute(env("HOME")) + "/.local/share";
+    if (!home.empty())
+        folders.push_back(home);
+    const char* dirs = env("XDG_DATA_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = std::min(list.find(':', start), list.size());
+        std::string folder = absolute(list.substr(start, end - start).c_str());
+        if (!folder.empty())
+            folders.push_back(folder);
+        start = end + 1;
+    }
+
+    std::vector<std::string> paths = {kTable};
+    for (const std::string& folder : folders)
+        paths.push_back(tidy(folder + "/kelto/" + kTable));
+    if (!exedir.empty() && exedir[0] == '/')
+        paths.push_back(tidy(exedir + "/" KELTO_DATA_FROM_BIN "/" + kTable));
+    std::vector<std::string> unique;
+    for (const std::string& p : paths)
+        if (std::find(unique.begin(), unique.end(), p) == unique.end())
+            unique.push_back(p);
+    return unique;
+}
+
+void findtable(const char* given)
+{
+    static std::string found;
+    std::vector<std::string> tried =
+        given ? std::vector<std::string>{given} : tablesearchpath(getvariable, exefolder());
+    if (given)
+        tablepath = given;  // never another table in its place
+    for (const std::string& path : tried)
+        if (opens(path)) {
+            found = path;
+            tablepath = found.c_str();
+            return;
+        }
+    std::fprintf(stderr, "kelto: no table opens; tried:\n");
+    for (const std::string& path : tried)
+        std::fprintf(stderr, "%s\n", path.c_str());
+}

@@ -1,0 +1,24 @@
+// Where the game finds its table when it is not in the current folder.
+#pragma once
+#include <string>
+#include <vector>
+
+// Where the installed table is, from the folder of the installed program.
+#ifndef KELTO_DATA_FROM_BIN
+#define KELTO_DATA_FROM_BIN "../share/kelto"
+#endif
+
+// The places to look, in order and without repeats: kelto.dat in the current
+// folder; kelto/kelto.dat under $XDG_DATA_HOME (else ~/.local/share), then
+// under each folder of $XDG_DATA_DIRS (else /usr/local/share:/usr/share);
+// then the table installed with the program, found from exedir (the folder
+// of the running program, empty when unknown) so that a moved install still
+// finds its own. Relative folders in the variables are ignored. env reads a
+// variable, nullptr when unset.
+std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const std::string& exedir);
+
+// Points tablepath at the table to play: given, when the command line names
+// one, else the first path of tablesearchpath that opens as a file. When none
+// opens, standard error lists every path tried, one a line, and the loading
+// then fails as it always has (tablepath is given, or stays "kelto.dat").
+void findtable(const char* given);

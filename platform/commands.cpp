@@ -1,0 +1,3 @@
+#include "platform/commands.h"
+
+void (*on_screenshot)(const char* name) = nullptr;
