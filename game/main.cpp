@@ -1,11 +1,32 @@
 #include "game/kelto.h"
 #include "game/options.h"
+#include "game/recording.h"
 #include "game/tablesearch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Both are settled before any window opens: a recording to play is read in
+// full first, so that a malformed one leaves no new file behind either.
+void openrecordings()
+{
+    std::string why;
+    if ((playdemoarg && !demoopen(playdemoarg, &why)) || (recordarg && !recordopen(recordarg, &why))) {
+        std::fprintf(stderr, "kelto: %s\n", why.c_str());
+        std::exit(2);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     readoptions(argc, argv);
     findtable(tablearg);
-    rungame();
-    return 0;
+    openrecordings();
+    rungame(recordinghooks());
+    return recordingend() ? 0 : 1;
 }

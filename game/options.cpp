@@ -4,6 +4,8 @@
 #include "game/tablesearch.h"
 
 const char* tablearg = nullptr;
+const char* recordarg = nullptr;
+const char* playdemoarg = nullptr;
 
 const clicommand keltocommand = {
     "kelto",
@@ -17,6 +19,17 @@ const clicommand keltocommand = {
     {
         {"TABLE", nullptr, "play this archive (a table packed with keltodat) instead of looking for one",
          [](const char* path) { tablearg = path; }},
+        {"--record", "FILE",
+         "write every key the game takes into FILE as the game goes, each with the frame that took it, "
+         "after a header naming the table; FILE must be new (an existing file is never overwritten). "
+         "Screenshots taken meanwhile are noted with their frame. kelto-replay --keys FILE plays the "
+         "game again without a window, frame for frame",
+         [](const char* path) { recordarg = path; }},
+        {"--playdemo", "FILE",
+         "play the recording FILE at the game's own pace: until its last key the keyboard only quits "
+         "or works the window, and from there on the game is yours. A recording made on another table "
+         "is played after a warning",
+         [](const char* path) { playdemoarg = path; }},
     },
     {
         {"KEYS",
@@ -50,7 +63,9 @@ const clicommand keltocommand = {
          "",
          {
              {"0", "the game ended with Esc or by closing its window"},
-             {"2", "the command line was not understood"},
+             {"1", "a recording could not be written in full; standard error says why"},
+             {"2", "the command line was not understood, a recording to play is malformed (standard error "
+                   "names the line) or the file to record into cannot be made"},
              {"255", "the table could not be loaded; standard output says what failed"},
          }},
         {"SEE ALSO", "keltodat(1), kelto-replay(1)", {}},

@@ -7,6 +7,9 @@ extern const clicommand keltocommand;
 
 // The table named on the command line, nullptr when none is.
 extern const char* tablearg;
+// The files of --record and --playdemo, nullptr when not given.
+extern const char* recordarg;
+extern const char* playdemoarg;
 
 // Applies argv through keltocommand's rows; ends the program on --help or a
 // bad argument.
