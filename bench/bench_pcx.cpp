@@ -12,7 +12,7 @@
 #include "data/pcx.h"
 #include "data/wadpack.h"
 #include "platform/modex.h"
-#include "tests/data_testutil.h"
+#include "tests/fixture.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ bool make_files() {
                           "' pboard0.pcx '" + workdir + "/table.pcx'";
         have_table = system(cmd.c_str()) == 0;
     }
-    std::vector<wad_member> members = {{"board.pcx", read_bytes(board)},
-                                       {"tile.pcx", read_bytes(tile)}};
+    std::vector<wad_member> members = {{"board.pcx", fixture::readbytes(board)},
+                                       {"tile.pcx", fixture::readbytes(tile)}};
     return wad_pack(archive.c_str(), members, nullptr) == 1;
 }
 

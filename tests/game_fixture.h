@@ -1,31 +1,20 @@
-// Hand-built tables for the game's tests: pictures, planar bitmaps and
-// archives made byte by byte, a scratch folder to play them in, and a child
-// process whose standard output and exit status are caught.
+// Hand-built tables for the game's tests: pictures, planar bitmaps, the
+// fixture table's members, and a scratch folder to play them in.
 #pragma once
-#include <dirent.h>
-#include <ftw.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/fixture.h"
+
 namespace fixture {
 
-typedef std::vector<unsigned char> bytes;
 typedef std::function<int(int x, int y)> pixelfn;
-
-inline void put16(bytes& b, int v)
-{
-    b.push_back((unsigned char)(v & 0xff));
-    b.push_back((unsigned char)((v >> 8) & 0xff));
-}
 
 // A 256-colour PCX picture, run-length encoded, with its palette block.
 inline bytes pcx(int w, int h, const pixelfn& pixel)
@@ -60,33 +49,6 @@ inline bytes planar(int w, int h, const pixelfn& pixel)
         for (int r = 0; r < h; r++)
             for (int k = 0; k < w / 4; k++)
                 b.push_back((unsigned char)pixel(4 * k + p, r));
-    return b;
-}
-
-struct member {
-    std::string name;
-    bytes data;
-};
-
-// An archive: 4-byte header, 20-byte directory entries (names upper-cased),
-// then the members in order.
-inline bytes archive(const std::vector<member>& members)
-{
-    bytes b;
-    put16(b, 0x4457);
-    put16(b, (int)members.size());
-    long at = 4 + 20 * (long)members.size();
-    for (const member& m : members) {
-        unsigned char name[16] = {0};
-        for (size_t i = 0; i < m.name.size() && i < 15; i++)
-            name[i] = (unsigned char)std::toupper((unsigned char)m.name[i]);
-        b.insert(b.end(), name, name + 16);
-        for (int i = 0; i < 4; i++)
-            b.push_back((unsigned char)((at >> (8 * i)) & 0xff));
-        at += (long)m.data.size();
-    }
-    for (const member& m : members)
-        b.insert(b.end(), m.data.begin(), m.data.end());
     return b;
 }
 
@@ -166,61 +128,6 @@ inline std::vector<member> tablemembers()
     };
 }
 
-inline int removeentry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
-
-// A fresh folder removed with everything in it when the test program ends.
-inline std::string scratchdir()
-{
-    static std::vector<std::string> made;
-    if (made.empty())
-        atexit([] {
-            for (const std::string& d : made)
-                nftw(d.c_str(), removeentry, 8, FTW_DEPTH | FTW_PHYS);
-        });
-    char templ[] = "/tmp/kelto-game-XXXXXX";
-    if (!mkdtemp(templ))
-        return "/tmp";
-    made.push_back(templ);
-    return templ;
-}
-
-inline bool writefile(const std::string& path, const bytes& b)
-{
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp)
-        return false;
-    bool ok = b.empty() || std::fwrite(b.data(), b.size(), 1, fp) == 1;
-    return std::fclose(fp) == 0 && ok;
-}
-
-inline std::string readfile(const std::string& path)
-{
-    std::string s;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp)
-        return s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0)
-        s.append(buf, n);
-    std::fclose(fp);
-    return s;
-}
-
-// The names in a folder, sorted, without "." and "..".
-inline std::vector<std::string> listdir(const std::string& path)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A scratch folder holding kelto.dat, made the current folder while in scope.
 struct tablefolder {
     std::string dir;
@@ -239,51 +146,5 @@ struct tablefolder {
             std::perror("chdir");
     }
 };
-
-struct outcome {
-    int status;  // exit status, or 1000 + signal
-    std::string out;
-};
-
-// Runs f in a child process and returns what it printed on standard output
-// and how it ended (status 0 if f returns).
-inline outcome inchild(const std::function<void()>& f)
-{
-    std::fflush(stdout);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {-1, ""};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        dup2(fds[1], 1);
-        f();
-        std::exit(0);
-    }
-    close(fds[1]);
-    outcome o{-1, ""};
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        o.out.append(buf, (size_t)n);
-    close(fds[0]);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st);
-    return o;
-}
-
-// Runs the program at path with args, in the current folder.
-inline outcome runtool(const std::string& path, const std::vector<std::string>& args)
-{
-    return inchild([&] {
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        std::_Exit(127);
-    });
-}
 
 }  // namespace fixture

@@ -4,11 +4,8 @@
 // ends with 1, or does its job. Nothing crashes, nothing is left behind.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 
-#include "tests/data_testutil.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -126,39 +123,6 @@ bytes repeatlines(std::initializer_list<unsigned char> line, int lines = 480)
 bytes widelines()
 {
     return put16at(fixture::pcx(32000, 480, [](int x, int) { return x < 320 ? 5 : 9; }), kXmax, 319);
-}
-
-// ---- running the tools ------------------------------------------------------
-
-struct ran {
-    int status;  // exit status, or 1000 + signal
-    std::string out, err;
-};
-
-// Runs a tool in folder dir; its output is caught in files of another folder.
-ran runtool(const std::string& dir, const std::vector<std::string>& args)
-{
-    std::string logs = fixture::scratchdir();
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0)
-            _exit(126);
-        int out = open((logs + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open((logs + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : 1000 + WTERMSIG(st), fixture::readfile(logs + "/out"),
-            fixture::readfile(logs + "/err")};
 }
 
 // ---- the game ---------------------------------------------------------------
@@ -300,7 +264,8 @@ TEST_P(BrokenGame, GivesItsResult)
     if (c.dat) {
         ASSERT_TRUE(fixture::writefile(dir + "/kelto.dat", c.dat()));
     }
-    ran r = runtool(dir, {kTools + "kelto-replay", "--frames", std::to_string(kFrames), "--trace", "trace.csv"});
+    fixture::outcome r =
+        fixture::runtool(kTools + "kelto-replay", {"--frames", std::to_string(kFrames), "--trace", "trace.csv"}, dir);
     if (c.report.kind) {
         EXPECT_EQ(r.status, 255) << r.err;
         EXPECT_TRUE(isreport(r.out, c.report))
@@ -383,10 +348,10 @@ TEST_P(BrokenTool, GivesItsResult)
     const toolcase& c = GetParam();
     std::string dir = fixture::scratchdir();
     ASSERT_TRUE(fixture::writefile(dir + "/kelto.dat", c.dat()));
-    std::vector<std::string> args = {kTools + "keltodat"};
+    std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(a == "@" ? "kelto.dat" : a);
-    ran r = runtool(dir, args);
+    fixture::outcome r = fixture::runtool(kTools + "keltodat", args, dir);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
         EXPECT_EQ(r.err, "");
@@ -400,7 +365,7 @@ TEST_P(BrokenTool, GivesItsResult)
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.err.rfind("keltodat: ", 0), 0u) << r.err;
     // A failed command writes nothing, not even a temporary file.
-    EXPECT_EQ(dir_names(dir), std::vector<std::string>{"kelto.dat"});
+    EXPECT_EQ(fixture::listdir(dir), std::vector<std::string>{"kelto.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BrokenTool, ::testing::ValuesIn(kToolCases),

@@ -5,9 +5,11 @@
 
 #include "data/pcx.h"
 #include "platform/modex.h"
-#include "tests/data_testutil.h"
+#include "tests/fixture.h"
 
 namespace {
+
+using fixture::bytes;
 
 const std::string kTool = KELTO_BINARY_DIR "/tools/keltodat";
 
@@ -17,7 +19,7 @@ struct Result {
 };
 
 std::string text(const std::string& path) {
-    bytes b = read_bytes(path);
+    bytes b = fixture::readbytes(path);
     return std::string(b.begin(), b.end());
 }
 
@@ -41,8 +43,8 @@ int lines(const std::string& s) {
 class Keltodat : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(file_exists(kTool)) << kTool << " is not built";
-        dir = scratch_dir();
+        ASSERT_TRUE(fixture::exists(kTool)) << kTool << " is not built";
+        dir = fixture::scratchdir();
         x_set_mode(1, 320);
         // A 5 x 3 picture saved with a palette of our own: decode must give
         // back the very same file.
@@ -50,8 +52,8 @@ protected:
             for (int x = 0; x < 5; ++x) x_put_pix(x, y, 0, (x * 50 + y * 7) % 256);
         for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(63 - i % 64);
         ASSERT_EQ(save_pcx((dir + "/pic.pcx").c_str(), 0, 0, 5, 3, 0, palette), 1);
-        write_bytes(dir + "/dirva.pal", bytes(palette, palette + 768));
-        write_bytes(dir + "/note.txt", {'h', 'i'});
+        fixture::writefile(dir + "/dirva.pal", bytes(palette, palette + 768));
+        fixture::writefile(dir + "/note.txt", {'h', 'i'});
     }
     std::string dir;
     unsigned char palette[768];
@@ -61,7 +63,7 @@ TEST_F(Keltodat, PackListAndExtract) {
     Result r = keltodat(dir, "pack kelto.dat pic.pcx ./dirva.pal note.txt");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out + r.err, "");
-    long pic = (long)read_bytes(dir + "/pic.pcx").size();
+    long pic = (long)fixture::readbytes(dir + "/pic.pcx").size();
     r = keltodat(dir, "list kelto.dat");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "PIC.PCX\t64\nDIRVA.PAL\t" + std::to_string(64 + pic) + "\nNOTE.TXT\t" +
@@ -69,7 +71,7 @@ TEST_F(Keltodat, PackListAndExtract) {
     for (const char* name : {"pic.pcx", "dirva.pal", "note.txt"}) {
         r = keltodat(dir, std::string("extract kelto.dat ") + name + " out.bin");
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        EXPECT_EQ(read_bytes(dir + "/out.bin"), read_bytes(dir + "/" + name)) << name;
+        EXPECT_EQ(fixture::readbytes(dir + "/out.bin"), fixture::readbytes(dir + "/" + name)) << name;
     }
 }
 
@@ -77,13 +79,13 @@ TEST_F(Keltodat, DecodeAndTopbm) {
     ASSERT_EQ(keltodat(dir, "pack kelto.dat pic.pcx dirva.pal").status, 0);
     Result r = keltodat(dir, "decode kelto.dat PIC.PCX again.pcx");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_bytes(dir + "/again.pcx"), read_bytes(dir + "/pic.pcx"));
+    EXPECT_EQ(fixture::readbytes(dir + "/again.pcx"), fixture::readbytes(dir + "/pic.pcx"));
 
     // Without a palette member the picture gets a grey ramp.
     ASSERT_EQ(keltodat(dir, "pack nopal.dat pic.pcx").status, 0);
     ASSERT_EQ(keltodat(dir, "decode nopal.dat pic.pcx grey.pcx").status, 0);
-    bytes grey = read_bytes(dir + "/grey.pcx");
-    ASSERT_EQ(grey.size(), read_bytes(dir + "/pic.pcx").size());
+    bytes grey = fixture::readbytes(dir + "/grey.pcx");
+    ASSERT_EQ(grey.size(), fixture::readbytes(dir + "/pic.pcx").size());
     const unsigned char* ramp = grey.data() + grey.size() - 768;
     EXPECT_EQ(bytes(ramp, ramp + 3), bytes({0, 0, 0}));
     EXPECT_EQ(bytes(ramp + 765, ramp + 768), bytes({252, 252, 252}));
@@ -95,7 +97,7 @@ TEST_F(Keltodat, DecodeAndTopbm) {
     ASSERT_EQ(keltodat(dir, "pack eight.dat eight.pcx").status, 0);
     r = keltodat(dir, "topbm eight.dat eight.pcx eight.pbm");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_bytes(dir + "/eight.pbm"),
+    EXPECT_EQ(fixture::readbytes(dir + "/eight.pbm"),
               bytes({2, 2, 0, 4, 10, 14, 1, 5, 11, 15, 2, 6, 12, 16, 3, 7, 13, 17}));
 }
 
@@ -106,11 +108,11 @@ TEST_F(Keltodat, FailuresNameTheFile) {
     x_set_mode(1, 320);
     ASSERT_EQ(save_pcx((dir + "/wide.pcx").c_str(), 0, 0, 321, 1, 0, palette), 1);
     ASSERT_EQ(save_pcx((dir + "/tall.pcx").c_str(), 0, 0, 1, 820, 0, palette), 1);
-    write_bytes(dir + "/ABCDEFGHIJKLMNOP", {1});
+    fixture::writefile(dir + "/ABCDEFGHIJKLMNOP", {1});
     mkdir((dir + "/sub").c_str(), 0755);
-    write_bytes(dir + "/sub/PIC.PCX", {1});
+    fixture::writefile(dir + "/sub/PIC.PCX", {1});
     ASSERT_EQ(keltodat(dir, "pack big.dat wide.pcx tall.pcx").status, 0);
-    write_bytes(dir + "/broken.dat", {1, 0, 5});
+    fixture::writefile(dir + "/broken.dat", {1, 0, 5});
     struct Case {
         const char* args;
         const char* names;  // in the message
@@ -139,7 +141,7 @@ TEST_F(Keltodat, FailuresNameTheFile) {
         EXPECT_NE(r.err.find(c.names), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.args;
         if (*c.out) {
-            EXPECT_FALSE(file_exists(dir + "/" + c.out)) << c.args;
+            EXPECT_FALSE(fixture::exists(dir + "/" + c.out)) << c.args;
         }
     }
 }

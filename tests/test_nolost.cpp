@@ -22,7 +22,6 @@
 
 #include "data/pcx.h"
 #include "platform/modex.h"
-#include "tests/data_testutil.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -118,16 +117,9 @@ int packmembers(const std::string& target, const std::string& inputs)
 {
     std::string tool = std::string(KELTO_BINARY_DIR) + "/tools/keltodat";
     std::string a = inputs + "/pboard0.pcx", b = inputs + "/dirva.pal";
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        execl(tool.c_str(), tool.c_str(), "pack", target.c_str(), a.c_str(), b.c_str(), (char*)nullptr);
-        _exit(127);
-    }
-    int st = 0;
-    if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st))
-        return 2;
-    return WEXITSTATUS(st);
+    fixture::outcome o = fixture::runtool(tool, {"pack", target, a, b});
+    std::fputs(o.err.c_str(), stderr);
+    return o.status;
 }
 
 struct writer {
@@ -155,7 +147,7 @@ int replaceandcheck(const failure& f, const writer& w, const std::string& dir, c
     if (!f.before(dir) || !fixture::writefile(target, oldfile()) || !f.arm(dir))
         return kSkip;
     int result = w.replace(target, inputs);
-    std::vector<std::string> names = dir_names(dir);
+    std::vector<std::string> names = fixture::listdir(dir);
     if (names != std::vector<std::string>{kTarget}) {
         std::string all;
         for (const std::string& n : names)

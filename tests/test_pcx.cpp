@@ -7,9 +7,11 @@
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
-#include "tests/data_testutil.h"
+#include "tests/fixture.h"
 
 namespace {
+
+using fixture::bytes;
 
 struct Rect {
     int xmin, ymin, xmax, ymax, bytes_per_line, planes;
@@ -17,14 +19,14 @@ struct Rect {
 
 bytes pcx_file(const Rect& r, const bytes& data) {
     bytes b = {10, 5, 1, 8};
-    put16(&b, r.xmin);
-    put16(&b, r.ymin);
-    put16(&b, r.xmax);
-    put16(&b, r.ymax);
+    fixture::put16(b, r.xmin);
+    fixture::put16(b, r.ymin);
+    fixture::put16(b, r.xmax);
+    fixture::put16(b, r.ymax);
     b.resize(65, 0);
     b.push_back((unsigned char)r.planes);
-    put16(&b, r.bytes_per_line);
-    put16(&b, 1);
+    fixture::put16(b, r.bytes_per_line);
+    fixture::put16(b, 1);
     b.resize(128, 0);
     b.insert(b.end(), data.begin(), data.end());
     return b;
@@ -32,7 +34,7 @@ bytes pcx_file(const Rect& r, const bytes& data) {
 
 // A one-member archive holding the file as "PIC.PCX".
 std::string picture(const bytes& file) {
-    return pack_archive(scratch_dir() + "/pic.dat", {{"pic.pcx", file}});
+    return fixture::packarchive(fixture::scratchdir() + "/pic.dat", {{"pic.pcx", file}});
 }
 
 const unsigned char kBackground = 77;
@@ -164,10 +166,10 @@ TEST(PcxBitmap, SizeLimits) {
         bytes data;
         for (int y = 0; y < c.height; ++y) data.insert(data.end(), line.begin(), line.end());
         std::string wad = picture(pcx_file({0, 0, c.width - 1, c.height - 1, c.width, 1}, data));
-        int fds = open_fds();
+        int fds = fixture::openfds();
         unsigned char* pbm = PCXtoPBM(wad.c_str(), "pic.pcx");
         EXPECT_EQ(pbm != nullptr, c.accepted) << c.width << " x " << c.height;
-        EXPECT_EQ(open_fds(), fds) << "stream left open";
+        EXPECT_EQ(fixture::openfds(), fds) << "stream left open";
         free(pbm);
     }
 }
@@ -196,10 +198,10 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
     for (const Case& c : cases) {
         std::string wad = picture(c.file);
         clear_page();
-        int fds = open_fds();
+        int fds = fixture::openfds();
         EXPECT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 0) << c.what;
         EXPECT_EQ(PCXtoPBM(wad.c_str(), "pic.pcx"), nullptr) << c.what;
-        EXPECT_EQ(open_fds(), fds) << c.what << ": stream left open";
+        EXPECT_EQ(fixture::openfds(), fds) << c.what << ": stream left open";
         bool untouched = true;
         for (int i = 0; i < kStoreSize; ++i) untouched = untouched && framestore[i] == kBackground;
         EXPECT_TRUE(untouched) << c.what;
@@ -236,7 +238,7 @@ bool decode_slowly(const bytes& data, int width, int height, int totalbps, bytes
 // (the sanitizer build checks that).
 TEST(PcxRandom, AgreesWithTheStepByStepRules) {
     x_set_mode(1, 320);
-    std::string dir = scratch_dir();
+    std::string dir = fixture::scratchdir();
     unsigned seed = 11;
     auto next = [&](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -249,7 +251,7 @@ TEST(PcxRandom, AgreesWithTheStepByStepRules) {
         r.ymax = r.ymin + next(12) - 2;
         bytes data((size_t)next(500));
         for (unsigned char& b : data) b = (unsigned char)(next(3) ? next(256) : 192 + next(64));
-        std::string wad = pack_archive(dir + "/r.dat", {{"r.pcx", pcx_file(r, data)}});
+        std::string wad = fixture::packarchive(dir + "/r.dat", {{"r.pcx", pcx_file(r, data)}});
         int width = r.xmax - r.xmin + 1, height = r.ymax - r.ymin + 1;
         int totalbps = r.bytes_per_line * r.planes;
         bool sane = width >= 1 && height >= 1 && totalbps >= width;

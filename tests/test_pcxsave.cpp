@@ -5,9 +5,11 @@
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
-#include "tests/data_testutil.h"
+#include "tests/fixture.h"
 
 namespace {
+
+using fixture::bytes;
 
 bytes run(int n, unsigned char v) { return bytes((size_t)n, v); }
 
@@ -102,7 +104,7 @@ class SavePcx : public ::testing::Test {
 protected:
     void SetUp() override {
         x_set_mode(1, 320);
-        dir = scratch_dir();
+        dir = fixture::scratchdir();
         for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(i % 64);
         palette[0] = 63;
         palette[1] = 64;
@@ -118,8 +120,8 @@ TEST_F(SavePcx, OnePixelFileSizes) {
     std::string low = dir + "/low.pcx", high = dir + "/high.pcx";
     ASSERT_EQ(save_pcx(low.c_str(), 0, 0, 1, 1, 0, palette), 1);
     ASSERT_EQ(save_pcx(high.c_str(), 1, 0, 1, 1, 0, palette), 1);
-    EXPECT_EQ(read_bytes(low).size(), 898u);
-    EXPECT_EQ(read_bytes(high).size(), 899u);
+    EXPECT_EQ(fixture::readbytes(low).size(), 898u);
+    EXPECT_EQ(fixture::readbytes(high).size(), 899u);
 }
 
 TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette) {
@@ -129,7 +131,7 @@ TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette) {
     memcpy(before, palette, sizeof before);
     std::string path = dir + "/rect.pcx";
     ASSERT_EQ(save_pcx(path.c_str(), 100, 50, 5, 3, 0, palette), 1);
-    bytes f = read_bytes(path);
+    bytes f = fixture::readbytes(path);
     ASSERT_EQ(f.size(), 128u + 15 + 1 + 768);
     bytes head = {10, 5, 1, 8, 0, 0, 0, 0, 4, 0, 2, 0, 0, 0, 0, 0};
     EXPECT_EQ(bytes(f.begin(), f.begin() + 16), head);
@@ -158,7 +160,7 @@ TEST_F(SavePcx, RoundTripThroughTheReader) {
         }
     std::string path = dir + "/page.pcx";
     ASSERT_EQ(save_pcx(path.c_str(), 19, 0, 301, 37, 25600, palette), 1);
-    std::string wad = pack_archive(dir + "/page.dat", {{"page.pcx", read_bytes(path)}});
+    std::string wad = fixture::packarchive(dir + "/page.dat", {{"page.pcx", fixture::readbytes(path)}});
     ASSERT_EQ(draw_pcx(wad.c_str(), "page.pcx", 0), 1);
     int wrong = 0;
     for (int y = 0; y < 37; ++y)
@@ -168,16 +170,16 @@ TEST_F(SavePcx, RoundTripThroughTheReader) {
 
 TEST_F(SavePcx, EmptyRectangleTouchesNothing) {
     std::string path = dir + "/old.pcx";
-    write_bytes(path, {'o', 'l', 'd'});
+    fixture::writefile(path, {'o', 'l', 'd'});
     struct Case {
         int width, height;
     } cases[] = {{0, 1}, {1, 0}, {-5, 3}, {3, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(save_pcx(path.c_str(), 0, 0, c.width, c.height, 0, palette), 0);
-        EXPECT_EQ(read_bytes(path), bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(fixture::readbytes(path), bytes({'o', 'l', 'd'}));
     }
     EXPECT_EQ(save_pcx((dir + "/new.pcx").c_str(), 0, 0, 0, 0, 0, palette), 0);
-    EXPECT_EQ(dir_names(dir), std::vector<std::string>{"old.pcx"});
+    EXPECT_EQ(fixture::listdir(dir), std::vector<std::string>{"old.pcx"});
     EXPECT_EQ(save_pcx("/nonexistent/folder/x.pcx", 0, 0, 1, 1, 0, palette), 0);
 }
 
@@ -187,17 +189,17 @@ TEST_F(SavePcx, FailedWriteLeavesTheOldFileIntact) {
     std::string path = dir + "/board.pcx";
     bytes old(4000);
     for (size_t i = 0; i < old.size(); ++i) old[i] = (unsigned char)(i * 13 + 1);
-    write_bytes(path, old);
+    fixture::writefile(path, old);
     for (int i = 0; i < 320 * 200; ++i) framestore[i] = (unsigned char)(i * 7 % 251);
     for (long limit : {0L, 100L, 1000L, 40000L}) {
-        int result = with_file_size_limit(
+        int result = fixture::withfilesizelimit(
             limit, [&] { return save_pcx(path.c_str(), 0, 0, 320, 200, 0, palette); });
         EXPECT_EQ(result, 0) << "limit " << limit;
-        EXPECT_EQ(read_bytes(path), old) << "limit " << limit;
-        EXPECT_EQ(dir_names(dir), std::vector<std::string>{"board.pcx"}) << "limit " << limit;
+        EXPECT_EQ(fixture::readbytes(path), old) << "limit " << limit;
+        EXPECT_EQ(fixture::listdir(dir), std::vector<std::string>{"board.pcx"}) << "limit " << limit;
     }
     EXPECT_EQ(save_pcx(path.c_str(), 0, 0, 320, 200, 0, palette), 1);
-    EXPECT_GT(read_bytes(path).size(), 128u + 769);
+    EXPECT_GT(fixture::readbytes(path).size(), 128u + 769);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // launch the ball comes back to the foot of the lane to be launched again).
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "platform/modex.h"
+#include "tests/fixture.h"
 #include "tools/table/paint.h"
 
 namespace {
@@ -41,12 +41,6 @@ struct Pass {
     float boardy() const { return y + (float)cameray; }
 };
 
-bool exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
 // Plays the table in a fresh folder with a copy of the built archive and
 // returns the trace, one pass a row.
 std::vector<Pass> replay(const std::vector<Key>& keys, long frames)
@@ -65,9 +59,9 @@ std::vector<Pass> replay(const std::vector<Key>& keys, long frames)
         for (const Key& key : keys)
             k << key.frame << " " << key.code << "\n";
     }
-    std::string cmd = "cd '" + dir + "' && '" + kReplay + "' --frames " + std::to_string(frames) +
-                      " --keys keys.txt --trace trace.csv";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    fixture::outcome o = fixture::runtool(
+        kReplay, {"--frames", std::to_string(frames), "--keys", "keys.txt", "--trace", "trace.csv"}, dir);
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
     std::ifstream trace(dir + "/trace.csv");
     std::string line;
     std::getline(trace, line);  // header
@@ -77,7 +71,7 @@ std::vector<Pass> replay(const std::vector<Key>& keys, long frames)
                         &p.cameray, &p.flash) == 7)
             rows.push_back(p);
     }
-    std::system(("rm -rf '" + dir + "'").c_str());
+    nftw(dir.c_str(), fixture::removeentry, 8, FTW_DEPTH | FTW_PHYS);
     EXPECT_EQ((long)rows.size(), frames);
     return rows;
 }
@@ -117,7 +111,7 @@ class Table : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!exists(kArchive) || !exists(kReplay))
+        if (!fixture::exists(kArchive) || !fixture::exists(kReplay))
             FAIL() << "build the table and kelto-replay first: " << kArchive << ", " << kReplay;
     }
 };

@@ -5,9 +5,11 @@
 
 #include "data/wad.h"
 #include "data/wadpack.h"
-#include "tests/data_testutil.h"
+#include "tests/fixture.h"
 
 namespace {
+
+using fixture::bytes;
 
 struct Entry {
     const char* name;  // copied into the 16 name bytes as they stand
@@ -19,13 +21,13 @@ struct Entry {
 // from the entries unless given.
 bytes archive(const std::vector<Entry>& entries, int files = -1) {
     bytes b;
-    put16(&b, 0x1234);
-    put16(&b, files < 0 ? (int)entries.size() : files);
+    fixture::put16(b, 0x1234);
+    fixture::put16(b, files < 0 ? (int)entries.size() : files);
     for (const Entry& e : entries) {
         unsigned char name[16] = {};
         memcpy(name, e.name, e.namelen);
         b.insert(b.end(), name, name + 16);
-        put32(&b, e.offset);
+        fixture::put32(b, e.offset);
     }
     return b;
 }
@@ -41,11 +43,11 @@ const std::vector<Entry> kEntries = {
 class WadLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = scratch_dir();
+        dir = fixture::scratchdir();
         path = dir + "/kelto.dat";
         bytes b = archive(kEntries);
         for (int i = 0; i < 7; ++i) b.push_back((unsigned char)('a' + i));
-        write_bytes(path, b);
+        fixture::writefile(path, b);
     }
     std::string dir, path;
 };
@@ -63,12 +65,12 @@ TEST_F(WadLookup, FindsByUpperCaseNameAndPositionsAtFirstByte) {
     };
     for (const Case& c : cases) {
         std::string before = c.request;
-        int fds = open_fds();
+        int fds = fixture::openfds();
         FILE* fp = wopen(path.c_str(), c.request);
         EXPECT_EQ(before, c.request) << "request changed";
         if (c.first < 0) {
             EXPECT_EQ(fp, nullptr) << c.request;
-            EXPECT_EQ(open_fds(), fds) << c.request << ": stream left open";
+            EXPECT_EQ(fixture::openfds(), fds) << c.request << ": stream left open";
         } else {
             ASSERT_NE(fp, nullptr) << c.request;
             EXPECT_EQ(getc(fp), c.first) << c.request;
@@ -95,7 +97,7 @@ TEST_F(WadLookup, OpensAReadOnlyArchive) {
 }
 
 TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
-    write_bytes(path, archive({{"FAR", 3, 5000}}));
+    fixture::writefile(path, archive({{"FAR", 3, 5000}}));
     FILE* fp = wopen(path.c_str(), "far");
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(getc(fp), EOF);
@@ -103,7 +105,7 @@ TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
 }
 
 TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
-    std::string dir = scratch_dir();
+    std::string dir = fixture::scratchdir();
     bytes three = archive({});
     three.resize(3);
     bytes negative = archive({{"A", 1, 24}}, -1);
@@ -124,8 +126,8 @@ TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
     for (const Case& c : cases) {
         std::string path = dir + "/broken.dat";
         unlink(path.c_str());
-        if (c.create) write_bytes(path, c.contents);
-        int fds = open_fds();
+        if (c.create) fixture::writefile(path, c.contents);
+        int fds = fixture::openfds();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         FILE* fp = wopen(path.c_str(), "a");
@@ -133,20 +135,20 @@ TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(fp, nullptr) << c.what;
         if (fp) fclose(fp);
-        EXPECT_EQ(open_fds(), fds) << c.what << ": stream left open";
+        EXPECT_EQ(fixture::openfds(), fds) << c.what << ": stream left open";
         EXPECT_EQ(out + err, "") << c.what;
     }
 }
 
 TEST(WadPack, WritesHeaderDirectoryAndMembersInOrder) {
-    std::string path = scratch_dir() + "/three.dat";
+    std::string path = fixture::scratchdir() + "/three.dat";
     std::vector<wad_member> m = {{"dirva.pal", {1, 2, 3}}, {"Ball.pbm", {}}, {"X", {9}}};
     std::string why;
     ASSERT_EQ(wad_pack(path.c_str(), m, &why), 1) << why;
     bytes want = archive({{"DIRVA.PAL", 9, 64}, {"BALL.PBM", 8, 67}, {"X", 1, 67}});
     want[0] = want[1] = 0;  // the packer writes id 0
     want.insert(want.end(), {1, 2, 3, 9});
-    EXPECT_EQ(read_bytes(path), want);
+    EXPECT_EQ(fixture::readbytes(path), want);
     FILE* fp = wopen(path.c_str(), "x");
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(getc(fp), 9);
@@ -164,15 +166,15 @@ TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile) {
         {"empty name", {{"", {1}}}, "not a valid name"},
         {"no members", {}, "no members"},
     };
-    std::string dir = scratch_dir();
+    std::string dir = fixture::scratchdir();
     std::string path = dir + "/old.dat";
     for (const Case& c : cases) {
-        write_bytes(path, {'o', 'l', 'd'});
+        fixture::writefile(path, {'o', 'l', 'd'});
         std::string why;
         EXPECT_EQ(wad_pack(path.c_str(), c.members, &why), 0) << c.what;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
-        EXPECT_EQ(read_bytes(path), bytes({'o', 'l', 'd'})) << c.what;
-        EXPECT_EQ(dir_names(dir).size(), 1u) << c.what << ": temporary file left";
+        EXPECT_EQ(fixture::readbytes(path), bytes({'o', 'l', 'd'})) << c.what;
+        EXPECT_EQ(fixture::listdir(dir).size(), 1u) << c.what << ": temporary file left";
     }
     // A replaced file keeps its permissions.
     chmod(path.c_str(), 0604);
@@ -184,16 +186,16 @@ TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile) {
 }
 
 TEST(WadPack, FailedWriteLeavesTheOldFileIntact) {
-    std::string dir = scratch_dir();
+    std::string dir = fixture::scratchdir();
     std::string path = dir + "/kelto.dat";
     bytes old(3000);
     for (size_t i = 0; i < old.size(); ++i) old[i] = (unsigned char)(i * 7);
-    write_bytes(path, old);
+    fixture::writefile(path, old);
     std::vector<wad_member> m = {{"BIG", bytes(100000, 5)}};
-    int result = with_file_size_limit(1000, [&] { return wad_pack(path.c_str(), m, nullptr); });
+    int result = fixture::withfilesizelimit(1000, [&] { return wad_pack(path.c_str(), m, nullptr); });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(read_bytes(path), old);
-    EXPECT_EQ(dir_names(dir), std::vector<std::string>{"kelto.dat"});
+    EXPECT_EQ(fixture::readbytes(path), old);
+    EXPECT_EQ(fixture::listdir(dir), std::vector<std::string>{"kelto.dat"});
 }
 
 }  // namespace
