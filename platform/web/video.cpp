@@ -64,8 +64,8 @@ void x_page_flip(int x, int y)
 {
     web_retrace();
     fs_flip(x, y);
-    show();
     web_passed();
+    show();
 }
 
 void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color)
