@@ -9,7 +9,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -19,7 +21,9 @@ namespace {
 // be of any length, but only their start is kept for the header's fields.
 constexpr size_t kLongestKeyText = 200;
 constexpr size_t kLongestComment = 512;
-constexpr long kLastFrame = 1L << 40;
+// Frames are longs, which have 32 bits on some targets (the browser's):
+// there the last frame is the largest long.
+constexpr long kLastFrame = (long)std::min<long long>(1LL << 40, LONG_MAX);
 
 // ---- reading
 
@@ -28,13 +32,15 @@ bool digits(const std::string& s, long* out)
 {
     if (s.empty() || s.size() > 13)
         return false;
-    long v = 0;
+    long long v = 0;
     for (char ch : s) {
         if (ch < '0' || ch > '9')
             return false;
         v = v * 10 + (ch - '0');
     }
-    *out = v;
+    if (v > LONG_MAX)
+        return false;
+    *out = (long)v;
     return true;
 }
 
