@@ -95,6 +95,18 @@ TEST(Replay, EscapeEndsTheRun)
     EXPECT_EQ(t.compare(t.rfind('\n', t.size() - 2) + 1, 2, "7,"), 0);
 }
 
+// A recording's notes can name long paths: a comment is one line however
+// long it is, and its text is never read as keys.
+TEST(Replay, LongCommentsStayComments)
+{
+    fixture::tablefolder folder(table());
+    writetext("rec.txt", "# screenshot /" + std::string(600, 'x') + " 3 32.png: frame 5\n7 27\n");
+    fixture::outcome o = replay({"--keys", "rec.txt", "--trace", "t.csv"});
+    EXPECT_EQ(o.status, 0);
+    std::string t = fixture::readfile("t.csv");
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 8) << "the header and passes 1-7";
+}
+
 TEST(Replay, CommandLine)
 {
     struct Case {
@@ -112,6 +124,7 @@ TEST(Replay, CommandLine)
         {"keys file missing", {"--keys", "nowhere.txt"}, 2, ""},
         {"keys line malformed", {"--keys", "bad.txt"}, 2, ""},
         {"key code too large", {"--keys", "big.txt"}, 2, ""},
+        {"keys going backwards", {"--keys", "back.txt"}, 2, ""},
         {"shot without a frame", {"--shot", "x.png"}, 2, ""},
         {"shot at frame 0", {"--shot", "0:x.png"}, 2, ""},
         {"shot never reached", {"--frames", "5", "--shot", "6:x.png"}, 1, ""},
@@ -120,6 +133,7 @@ TEST(Replay, CommandLine)
     fixture::tablefolder folder(table());
     writetext("bad.txt", "10\n");
     writetext("big.txt", "1 256\n");
+    writetext("back.txt", "9 32\n8 32\n");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         fixture::outcome o = replay(k.args);

@@ -8,6 +8,7 @@
 // a refused or failed run leaves any file it names as it was.
 #include "data/atomicfile.h"
 #include "game/kelto.h"
+#include "game/recording.h"
 #include "platform/framestore.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-struct typedkey {
-    long frame;
-    int code;
-};
 struct shot {
     long frame;
     std::string path;
@@ -39,7 +36,7 @@ struct shot {
 long frames = 600;
 std::string keyspath;
 std::string tracepath;
-std::vector<typedkey> keys;  // sorted by frame, file order kept within one
+std::vector<keyline> keys;  // in frame order
 size_t nextkey = 0;
 std::vector<shot> shots;
 FILE* trace = nullptr;
@@ -82,7 +79,8 @@ const option options[] = {
      }},
     {"--keys", "FILE",
      "lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed\n"
-     "just before the key check of pass FRAME (passes count from 1)",
+     "just before the key check of pass FRAME (passes count from 1, never going\n"
+     "back); a recording made by kelto --record is such a file",
      false,
      [](const char* v) -> std::string {
          keyspath = v;
@@ -154,28 +152,19 @@ void readargs(int argc, char** argv)
     }
 }
 
+// A key file or a recording as the game writes it, comments and all.
 void readkeys(const char* path)
 {
     FILE* fp = std::fopen(path, "r");
     if (!fp)
         usage(std::string("cannot read ") + path + ": " + std::strerror(errno));
-    char line[256];
-    for (int n = 1; std::fgets(line, sizeof line, fp); n++) {
-        line[std::strcspn(line, "#\r\n")] = '\0';
-        char frame[32], code[32], extra;
-        int got = std::sscanf(line, "%31s %31s %c", frame, code, &extra);
-        if (got <= 0)
-            continue;
-        long f, k;
-        if (got != 2 || !number(frame, 1, 1L << 40, &f) || !number(code, 0, 255, &k)) {
-            std::fclose(fp);
-            usage(std::string(path) + ":" + std::to_string(n) + ": expected 'FRAME CODE', FRAME from 1, CODE 0-255");
-        }
-        keys.push_back(typedkey{f, (int)k});
-    }
+    recording rec;
+    std::string why;
+    bool ok = readrecording(fp, path, &rec, &why);
     std::fclose(fp);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const typedkey& a, const typedkey& b) { return a.frame < b.frame; });
+    if (!ok)
+        usage(why);
+    keys = rec.keys;
 }
 
 // A game that ends itself (a table that does not load) ends the tool too:
