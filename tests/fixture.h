@@ -205,6 +205,18 @@ inline outcome inchild(const std::function<void()>& f)
     return o;
 }
 
+// In a child: becomes the program at path with args (status 127 if it
+// cannot be run).
+[[noreturn]] inline void exectool(const std::string& path, const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
 // Runs the program at path with args, in folder dir (the current one if
 // empty).
 inline outcome runtool(const std::string& path, const std::vector<std::string>& args, const std::string& dir = "")
@@ -212,12 +224,7 @@ inline outcome runtool(const std::string& path, const std::vector<std::string>& 
     return inchild([&] {
         if (!dir.empty() && chdir(dir.c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exectool(path, args);
     });
 }
 

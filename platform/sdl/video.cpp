@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,6 +49,19 @@ bool want_vsync()
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate == 0)
         return true;
     return mode.refresh_rate >= 59;  // a 59.94 Hz mode reports 59 or 60
+}
+
+// With no display server to reach, SDL falls back to its drivers that show
+// nothing, and the game would run unseen until it is killed. They are used
+// only when SDL_VIDEODRIVER names them.
+bool invisible_driver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string list = std::string(",") + (asked ? asked : "") + ",";
+    return list.find(std::string(",") + driver + ",") == std::string::npos;
 }
 
 bool make_texture()
@@ -103,6 +117,15 @@ bool sdl_open_window()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
+    if (invisible_driver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = SDL_getenv("DISPLAY");
+        if (display && *display)
+            SDL_SetError("no display server answers at DISPLAY=%s", display);
+        else
+            SDL_SetError("no display (DISPLAY is not set)");
+        return false;
+    }
     int scale = default_scale();
     window = SDL_CreateWindow("Kelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
