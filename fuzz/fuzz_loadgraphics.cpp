@@ -1,17 +1,9 @@
-// The whole of start-up loading on an archive built from the input, then two
-// frames of play with what it loaded. The input starts with four 32-bit
-// lengths (board, object picture, palette, ball; a length with its top bit
-// set leaves that member out of the directory); the members follow in that
-// order, the last one cut where the input ends.
+// The whole of start-up loading on an archive built from the input (laid out
+// as fuzz::table_archive reads it), then two frames of play with what it
+// loaded.
 #include "fuzz/harness.h"
 
 #include "platform/modex.h"
-
-namespace {
-
-const char* const kNames[4] = {"PBOARD0.PCX", "POBJ0.PCX", "DIRVA.PAL", "BALL.PBM"};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -21,20 +13,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 16)
+    fuzz::bytes wad = fuzz::table_archive(data, size);
+    if (wad.empty())
         return 0;
-    fuzz::member members[4];
-    int count = 0;
-    size_t at = 16;
-    for (int i = 0; i < 4; i++) {
-        uint32_t len;
-        memcpy(&len, data + 4 * i, 4);
-        size_t n = std::min((size_t)(len & 0x7fffffff), size - at);
-        if (!(len & 0x80000000))
-            members[count++] = fuzz::member{kNames[i], data + at, n};
-        at += n;
-    }
-    fuzz::bytes wad = fuzz::archive(members, count);
     const char* file = fuzz::input_file(wad.data(), wad.size());
     fuzz::in_table_folder(file, [] {
         resetstate();

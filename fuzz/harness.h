@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,29 @@ inline bytes archive(const member* members, int count)
     for (int i = 0; i < count; i++)
         out.insert(out.end(), members[i].data, members[i].data + members[i].size);
     return out;
+}
+
+// A table archive from the input: four 32-bit lengths (board, object
+// picture, palette, ball; a length with its top bit set leaves that member
+// out of the directory), then the members in that order, the last one cut
+// where the input ends. Empty when the input is too short for the lengths.
+inline bytes table_archive(const uint8_t* data, size_t size)
+{
+    static const char* const names[4] = {"PBOARD0.PCX", "POBJ0.PCX", "DIRVA.PAL", "BALL.PBM"};
+    if (size < 16)
+        return bytes();
+    member members[4];
+    int count = 0;
+    size_t at = 16;
+    for (int i = 0; i < 4; i++) {
+        uint32_t len;
+        memcpy(&len, data + 4 * i, 4);
+        size_t n = std::min((size_t)(len & 0x7fffffff), size - at);
+        if (!(len & 0x80000000))
+            members[count++] = member{names[i], data + at, n};
+        at += n;
+    }
+    return archive(members, count);
 }
 
 // The readers' output goes nowhere; a static buffer so that printing never

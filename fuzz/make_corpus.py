@@ -105,6 +105,9 @@ def main():
     write('loadpbm', 'two-items', struct.pack('<hh', 402, 2) + ball() * 2)
     write('loadgraphics', 'small-table',
           loadgraphics_input(small_board, small_obj, palette, pbm))
+    write('check', 'small-table', loadgraphics_input(small_board, small_obj, palette, pbm))
+    no_objects = loadgraphics_input(small_board, b'', palette, pbm)
+    write('check', 'no-objects', no_objects[:4] + struct.pack('<I', 0x80000000) + no_objects[8:])
     write('encodeline', 'mixed', bytes([5, 5, 5, 200, 7]) + bytes(70) + bytes(range(256)))
     write('encodeline', 'one-high', bytes([200]))
     # launch, nudges both ways, camera keys, a cursor key, upper case

@@ -12,6 +12,7 @@ runs_for() {
     case $1 in
         keys) echo 40 ;;
         loadgraphics) echo 300 ;;
+        check) echo 12 ;;
         draw_pcx | loadpbm) echo 1000 ;;
         *) echo 4000 ;;
     esac

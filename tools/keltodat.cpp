@@ -12,6 +12,7 @@
 #include "data/wad.h"
 #include "data/wadpack.h"
 #include "platform/modex.h"
+#include "tools/check/check.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const char* kUsage =
     "       keltodat pack OUT FILE...\n"
     "       keltodat decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]\n"
     "       keltodat topbm ARCHIVE MEMBER OUT\n"
+    "       keltodat check [--quiet] ARCHIVE\n"
     "\n"
     "list     prints each directory entry: its name, a tab, its offset.\n"
     "extract  writes a member's bytes, up to the next member or the archive's end.\n"
@@ -30,6 +32,10 @@ const char* kUsage =
     "         member (default dirva.pal, else a grey ramp); at most 320 x 819.\n"
     "topbm    writes a picture member as a planar bitmap: width / 4, height,\n"
     "         then four planes; width a multiple of 4 up to 252, height up to 255.\n"
+    "check    reads the archive as the game would and prints what it finds, one\n"
+    "         line each, errors (the game stops or misbehaves) before warnings\n"
+    "         (legal, but likely a mistake): MEMBER: error|warning: what (x, y).\n"
+    "         --quiet prints the errors only. Status 1 when there is an error.\n"
     "\n"
     "Exit status: 0 success, 1 failure (message on standard error), 2 usage error.\n";
 
@@ -232,7 +238,7 @@ struct command {
     int minargs, maxargs;  // after the command's name; -1 for no limit
 };
 const command kCommands[] = {
-    {"list", 1, 1}, {"extract", 3, 3}, {"pack", 2, -1}, {"decode", 3, 4}, {"topbm", 3, 3},
+    {"list", 1, 1}, {"extract", 3, 3}, {"pack", 2, -1}, {"decode", 3, 4}, {"topbm", 3, 3}, {"check", 1, 2},
 };
 
 int run(const std::string& name, int argc, char** argv) {
@@ -241,6 +247,11 @@ int run(const std::string& name, int argc, char** argv) {
     if (name == "pack") return cmdpack(argv[0], argc - 1, argv + 1);
     if (name == "decode")
         return cmddecode(argv[0], argv[1], argv[2], argc > 3 ? argv[3] : nullptr);
+    if (name == "check") {
+        bool quiet = argc == 2;
+        if (quiet && strcmp(argv[0], "--quiet") != 0) return usage("check takes --quiet and an archive");
+        return checkarchive(argv[argc - 1], quiet);
+    }
     return cmdtopbm(argv[0], argv[1], argv[2]);
 }
 

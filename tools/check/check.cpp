@@ -1,0 +1,32 @@
+// keltodat check: every finding about an archive, errors first.
+#include "tools/check/check.h"
+
+#include <algorithm>
+#include <cstdio>
+
+int checkarchive(const char* archive, bool quiet)
+{
+    findings all;
+    if (checkarchivefile(archive, all)) {
+        const boardmaps maps = readboardmaps(archive);
+        checkpictures(archive, maps, all);
+        checkpalette(archive, all);
+        checkball(archive, all);
+        checkcodes(archive, maps, all);
+        checkpaths(maps, all);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const finding& a, const finding& b) {
+        return a.level != b.level ? a.level < b.level : a.rank < b.rank;
+    });
+    bool error = false;
+    for (const finding& f : all) {
+        error = error || f.level == kError;
+        if (quiet && f.level != kError)
+            continue;
+        std::printf("%s: %s: %s", f.member.c_str(), f.level == kError ? "error" : "warning", f.what.c_str());
+        if (f.x >= 0)
+            std::printf(" (%d, %d)", f.x, f.y);
+        std::printf("\n");
+    }
+    return error ? 1 : 0;
+}
