@@ -1,6 +1,9 @@
 # Sourced by ./play and ./test: builds the web page into build-web/site with
 # Debian's emscripten, over the default table of the native build in build/.
 WEB_PACKAGES=(emscripten)
+# What the browser tests use besides: Debian's Chromium, driven over its
+# devtools protocol from Python.
+WEB_TEST_PACKAGES=(chromium python3-websocket)
 
 web_build() {
     # Debian's emcc finds its JavaScript modules (acorn) only through

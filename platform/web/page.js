@@ -22,7 +22,8 @@
   const picker = document.getElementById('table');
 
   // For the status line and for tests: what the page is doing.
-  const kelto = window.kelto = { state: 'loading', passes: 0, table: '' };
+  // retraces counts the game's waits for one, page flips and palette loads.
+  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, table: '' };
 
   let game = null;    // the instance in play: { module, dead, frame }
   let table = null;   // { name, bytes } or { name, missing: why }
@@ -68,6 +69,7 @@
     game = run;
     kelto.state = 'loading';
     kelto.passes = 0;
+    kelto.retraces = 0;
     kelto.table = table.name;
     tableName.textContent = table.name;
     statusText.textContent = '';
@@ -129,8 +131,10 @@
       const tick = t => {
         if (run.dead)
           return;
-        if (t >= deadline - FRAME_SLACK_MS)
+        if (t >= deadline - FRAME_SLACK_MS) {
+          kelto.retraces++;
           resolve(t);
+        }
         else
           run.frame = requestAnimationFrame(tick);
       };

@@ -56,3 +56,28 @@ def settled(rows, last, at_least=30, longest=4):
         if last - first >= at_least:
             return first, period
     return None
+
+
+def differences(a, b):
+    """How many pixels differ, and the box around them."""
+    xs, ys = [], []
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            xs.append(i // 3 % 320)
+            ys.append(i // 3 // 320)
+    if not xs:
+        return "none"
+    return "%d pixels in x %d-%d, y %d-%d" % (len(xs), min(xs), max(xs), min(ys), max(ys))
+
+
+def is_flash_of(picture, under):
+    """True if picture is `under` with the pixels of one colour shown white,
+    as the flash palette shows the bumpers' colour."""
+    colour = None
+    for i in range(0, len(picture), 3):
+        a, b = picture[i:i + 3], under[i:i + 3]
+        if a != b:
+            if a != b"\xff\xff\xff" or (colour is not None and b != colour):
+                return False
+            colour = b
+    return colour is not None

@@ -61,23 +61,11 @@ def save(work, name, rgb):
     return path
 
 
-def differences(a, b):
-    """How many pixels differ, and the box around them."""
-    xs, ys = [], []
-    for i in range(0, len(a), 3):
-        if a[i:i + 3] != b[i:i + 3]:
-            xs.append(i // 3 % 320)
-            ys.append(i // 3 // 320)
-    if not xs:
-        return "none"
-    return "%d pixels in x %d-%d, y %d-%d" % (len(xs), min(xs), max(xs), min(ys), max(ys))
-
-
 def expect_same(work, what, got, want):
     if got != want:
         g, w = save(work, what + "-window.png", got), save(work, what + "-replay.png", want)
         raise AssertionError("%s: the window differs from the replay (%s); see %s and %s"
-                             % (what, differences(got, want), g, w))
+                             % (what, rp.differences(got, want), g, w))
 
 
 class Table:
@@ -161,7 +149,7 @@ class Run:
         if found:
             return found
         return [p for p, pictures in sorted(self.flashes.items())
-                if any(is_flash_of(picture, under) for under in pictures)]
+                if any(rp.is_flash_of(picture, under) for under in pictures)]
 
     def row(self, passes_after):
         """The trace after that pass's key."""
@@ -169,19 +157,6 @@ class Run:
 
     def camera(self, passes_after):
         return int(self.row(passes_after)["cameray"])
-
-
-def is_flash_of(picture, under):
-    """True if picture is `under` with the pixels of one colour shown white,
-    as the flash palette shows the bumpers' colour."""
-    colour = None
-    for i in range(0, len(picture), 3):
-        a, b = picture[i:i + 3], under[i:i + 3]
-        if a != b:
-            if a != b"\xff\xff\xff" or (colour is not None and b != colour):
-                return False
-            colour = b
-    return colour is not None
 
 
 def capture(game, seconds, until=None):

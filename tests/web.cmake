@@ -1,0 +1,13 @@
+# The web page in a real headless Chromium, checked against kelto-replay's
+# frames of the same game. ./test builds the site and names it here.
+set(KELTO_WEB_SITE "" CACHE PATH "The built web site (build-web/site) to test in Chromium")
+if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
+  foreach(case rest launch scroll touch choose address no_palette escape keys)
+    add_test(NAME web_page_${case}
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/site_test.py
+                     --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>
+                     --keltodat $<TARGET_FILE:keltodat> --dat ${CMAKE_BINARY_DIR}/kelto.dat
+                     --work ${CMAKE_CURRENT_BINARY_DIR}/web/${case} ${case})
+    set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300)
+  endforeach()
+endif()

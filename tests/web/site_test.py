@@ -1,0 +1,420 @@
+#!/usr/bin/python3
+"""The web page in a real headless Chromium, typed and tapped at the way a
+player would, every picture it draws checked against kelto-replay's frames
+of the same game.
+
+    site_test.py --site DIR --replay R --keltodat K --dat kelto.dat --work DIR CASE
+
+The page's drawings are logged as they happen (the pass they show and a
+CRC-32 of their pixels), so each one is placed exactly: a key typed at the
+page is found at the pass the replay must type it at to draw the same
+pictures."""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import sys
+import time
+import zlib
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, "..", "e2e"))
+import replay as rp  # noqa: E402
+from browser import Browser, Server  # noqa: E402
+
+SPACE, S, A, D, PLUS, MINUS = 32, 115, 97, 100, 43, 45
+
+# Logs every picture the page draws: the retrace and pass it shows and the
+# CRC-32 of its RGB bytes, as zlib computes it.
+DRAWLOG = r"""
+(() => {
+  const table = new Uint32Array(256);
+  for (let n = 0; n < 256; n++) {
+    let c = n;
+    for (let k = 0; k < 8; k++)
+      c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    table[n] = c >>> 0;
+  }
+  window.keltoDraws = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image) {
+    put.apply(this, arguments);
+    const d = image.data;
+    let c = 0xffffffff;
+    for (let i = 0; i < d.length; i += 4) {
+      c = table[(c ^ d[i]) & 0xff] ^ (c >>> 8);
+      c = table[(c ^ d[i + 1]) & 0xff] ^ (c >>> 8);
+      c = table[(c ^ d[i + 2]) & 0xff] ^ (c >>> 8);
+    }
+    keltoDraws.push({ retrace: kelto.retraces, pass: kelto.passes, crc: (c ^ 0xffffffff) >>> 0 });
+  };
+})();
+"""
+
+# The canvas now and the pass it shows, read in one go.
+CANVAS = r"""
+(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
+  const rgb = new Uint8Array(320 * 240 * 3);
+  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+    rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+  }
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 8192)
+    s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+  return { pass: kelto.passes, rgb: btoa(s) };
+})()
+"""
+
+
+class Page:
+    """The site, served from a copy in the work folder, in one browser."""
+
+    def __init__(self, args, touch=False, width=1000, height=800):
+        self.args = args
+        self.site = os.path.join(args.work, "site")
+        if not os.path.exists(self.site):
+            shutil.copytree(args.site, self.site)
+        self.server = Server(self.site)
+        self.browser = Browser(width, height, touch=touch)
+        self.browser.before_load(DRAWLOG)
+
+    def open(self, query=""):
+        self.browser.go(self.server.url + query)
+        self.browser.wait("window.kelto && kelto.state !== 'loading' && window.keltoDraws", what="the game to start")
+        return self
+
+    def kelto(self):
+        return self.browser.evaluate("({...kelto})")
+
+    def wait_pass(self, n, timeout=60):
+        self.browser.wait("kelto.passes >= %d" % n, timeout, "pass %d" % n)
+
+    def canvas(self):
+        got = self.browser.evaluate(CANVAS)
+        return got["pass"], base64.b64decode(got["rgb"])
+
+    def draws(self, since=0):
+        return self.browser.evaluate("keltoDraws.slice(%d)" % since)
+
+    def draw_count(self):
+        return self.browser.evaluate("keltoDraws.length")
+
+    def text(self, id):
+        return self.browser.evaluate("document.getElementById(%r).textContent" % id)
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def save(work, name, rgb):
+    from PIL import Image
+    path = os.path.join(work, name)
+    Image.frombytes("RGB", (320, 240), rgb).save(path)
+    return path
+
+
+def expect_same(work, what, got, want):
+    if got != want:
+        g, w = save(work, what + "-page.png", got), save(work, what + "-replay.png", want)
+        raise AssertionError("%s: the page differs from the replay (%s); see %s and %s"
+                             % (what, rp.differences(got, want), g, w))
+
+
+class Table:
+    """The replay's account of a table: when the ball comes to rest, the
+    screen of any pass, and the bumpers' colour that the flash lights."""
+
+    def __init__(self, args, dat):
+        self.args, self.dat = args, dat
+        self.replay = rp.Replay(args.replay, dat, args.work)
+        rows, _ = self.replay.run(600)
+        found = rp.settled(rows, 600)
+        if not found:
+            raise AssertionError("the ball never comes to rest in 600 passes of the replay")
+        self.rest, self.period = found
+        self.rest_row = rows[600]
+        self.colour = self.bumper_colour()
+
+    def screen(self, n):
+        return self.replay.run(n, shots=[n])[1][n]
+
+    def bumper_colour(self):
+        path = os.path.join(self.args.work, "palette.pal")
+        rp.subprocess.run([self.args.keltodat, "extract", self.dat, "dirva.pal", path], check=True)
+        entry = open(path, "rb").read()[189 * 3:190 * 3]
+        return bytes(((c & 63) << 2) | ((c & 63) >> 4) for c in entry)
+
+
+def flashed(picture, colour):
+    """The picture with the bumpers' colour shown white."""
+    out = bytearray(picture)
+    for i in range(0, len(out), 3):
+        if out[i:i + 3] == colour:
+            out[i:i + 3] = b"\xff\xff\xff"
+    return bytes(out)
+
+
+def wait_rest(page, table, what):
+    """Waits until the ball rests and checks the canvas against the replay's
+    screen of the very pass it shows."""
+    page.wait_pass(table.rest + 2 * table.period)
+    shown, picture = page.canvas()
+    expect_same(page.args.work, what, picture, table.screen(shown))
+    return shown
+
+
+def placed(page, table, act, keys, passes, before=()):
+    """Does act() (typing keys [(offset, code)] at the page; `before` are the
+    keys the page took earlier, [(pass, code)]), then logs the page's drawings for `passes`
+    passes and finds the pass K at which the replay, typing the same keys at
+    K + offset, draws every one of them. Returns K, the replay's trace and
+    the drawings, each with the pass it shows."""
+    start = page.draw_count()
+    first = page.kelto()["passes"]
+    act()
+    done = page.kelto()["passes"]
+    page.wait_pass(done + passes)
+    draws = page.draws(start)
+    # the page takes what was typed at the first pass it shows afterwards
+    for k in range(first + 1, done + 3):
+        last = done + passes + 30  # the page goes on while the drawings are read
+        rows, shots = table.replay.run(last, keys=list(before) + [(k + d, c) for d, c in keys], shots=range(first, last + 1))
+        crcs = {n: zlib.crc32(p) for n, p in shots.items()}
+        flashes = {}
+
+        def flash(n):
+            if n not in flashes:
+                flashes[n] = zlib.crc32(flashed(shots[n], table.colour)) if n in shots else None
+            return flashes[n]
+        if all(d["crc"] == crcs.get(d["pass"]) or d["crc"] == flash(d["pass"]) for d in draws):
+            for d in draws:
+                d["flash"] = d["crc"] != crcs[d["pass"]]
+            return k, rows, draws
+    raise AssertionError("the page's %d drawings after pass %d match no replay with the keys typed from pass %d to %d"
+                         % (len(draws), first, first + 1, done + 2))
+
+
+def case_rest(args):
+    table = Table(args, args.dat)
+    with Page(args) as page:
+        page.open()
+        shown = wait_rest(page, table, "rest")
+        size = page.browser.evaluate("['screen', 'stage'].map(id => document.getElementById(id))"
+                                     ".flatMap(e => [e.clientWidth, e.clientHeight])")
+        w, h, sw, sh = size
+        scale = min(sw // 320, sh // 240)
+        assert (w, h) == (320 * scale, 240 * scale), "the canvas is %dx%d in a %dx%d stage" % (w, h, sw, sh)
+        # at rest the picture does not change, so nothing is drawn
+        before = page.draw_count()
+        page.wait_pass(shown + 60)
+        assert page.draw_count() == before, "the page drew %d pictures of a ball at rest" % (page.draw_count() - before)
+    print("ball at rest at pass %d: the canvas shows the replay's screen pixel for pixel, %dx%d, drawn no more"
+          % (shown, w, h))
+
+
+def case_launch(args):
+    table = Table(args, args.dat)
+    with Page(args) as page:
+        page.open()
+        wait_rest(page, table, "before-space")
+        k, rows, draws = placed(page, table, lambda: page.browser.key(" "), [(0, SPACE)], 300)
+    rest_x = float(table.rest_row["ballx"])
+    out = [n for n in range(k, k + 300) if float(rows[n]["ballx"]) < rest_x - 13]
+    assert out, "the ball never left the launch lane"
+    # A hit flashes the bumpers for one refresh: one drawing of the flash,
+    # and the next drawing, without it, at the next retrace.
+    flashes = [i for i, d in enumerate(draws[:-1]) if d["flash"]]
+    hits = [n for n in range(k, k + 300) if rows[n]["flash"] == "1"]
+    assert hits, "the replay's ball hits no bumper in 300 passes after the launch"
+    assert flashes, "the page drew no flash though the replay's ball hit a bumper at passes %s" % hits
+    for i in flashes:
+        after = draws[i + 1]
+        assert not after["flash"] and after["retrace"] == draws[i]["retrace"] + 1, \
+            "a flash at retrace %d is followed by %r" % (draws[i]["retrace"], after)
+    print("space taken at pass %d: %d drawings as the replay's; out of the lane from pass %d; %d flashes of one refresh"
+          % (k, len(draws), out[0], len(flashes)))
+
+
+def case_scroll(args):
+    table = Table(args, args.dat)
+    with Page(args) as page:
+        page.open()
+        wait_rest(page, table, "before-scroll")
+        k, rows, draws = placed(page, table, lambda: page.browser.key("-"), [(0, MINUS)], 30)
+    assert int(rows[k]["cameray"]) == int(rows[k - 1]["cameray"]) - 1, "the view did not move up a row"
+    print("- taken at pass %d: the view moved up a row, %d drawings as the replay's" % (k, len(draws)))
+
+
+def case_touch(args):
+    table = Table(args, args.dat)
+    with Page(args, touch=True, width=390, height=844) as page:
+        page.open()
+        wait_rest(page, table, "before-tap")
+        box = page.browser.evaluate("(r => [r.x, r.y, r.width, r.height])(document.getElementById('screen').getBoundingClientRect())")
+        cx, cy = box[0] + box[2] / 2, box[1] + box[3] / 2
+        assert box[2] <= 390, "the canvas is %d wide on a phone 390 wide" % box[2]
+        k, rows, _ = placed(page, table, lambda: page.browser.touch([(cx, cy)]), [(0, SPACE)], 20)
+        print("a tap launched at pass %d" % k)
+        swipe = [(cx + 50 - 20 * i, cy) for i in range(6)]
+        k2, rows, _ = placed(page, table, lambda: page.browser.touch(swipe), [(0, A)], 20, before=[(k, SPACE)])
+        print("a swipe left nudged left at pass %d" % k2)
+        up = page.browser.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                   "(document.getElementById('viewup').getBoundingClientRect())")
+        k3, rows, _ = placed(page, table, lambda: page.browser.touch([up]), [(0, MINUS)], 20,
+                             before=[(k, SPACE), (k2, A)])
+        print("a tap on the up arrow moved the view at pass %d" % k3)
+
+
+def pack(args, name, members):
+    """An archive of the default table's members, some replaced or left out."""
+    folder = os.path.join(args.work, name + "-members")
+    os.makedirs(folder, exist_ok=True)
+    files = []
+    for member, data in members:
+        path = os.path.join(folder, member)
+        if data is None:
+            rp.subprocess.run([args.keltodat, "extract", args.dat, member, path], check=True)
+        else:
+            with open(path, "wb") as f:
+                f.write(data)
+        files.append(path)
+    out = os.path.join(args.work, name)
+    rp.subprocess.run([args.keltodat, "pack", out] + files, check=True, capture_output=True)
+    return out
+
+
+def dusk(args):
+    """The default table in other colours: every component halved."""
+    path = os.path.join(args.work, "dirva.pal")
+    rp.subprocess.run([args.keltodat, "extract", args.dat, "dirva.pal", path], check=True)
+    pal = bytes((c & 63) // 2 for c in open(path, "rb").read())
+    return pack(args, "dusk.dat", [("pboard0.pcx", None), ("pobj0.pcx", None), ("dirva.pal", pal), ("ball.pbm", None)])
+
+
+def case_choose(args):
+    dat = dusk(args)
+    table = Table(args, dat)
+    with Page(args) as page:
+        page.open()
+        page.browser.choose_file("#table", dat)
+        page.browser.wait("kelto.table === 'dusk.dat' && kelto.state === 'running'", what="the chosen table")
+        wait_rest(page, table, "chosen")
+        # the next visit starts on it
+        page.open()
+        assert page.kelto()["table"] == "dusk.dat", "the page forgot the table chosen: %r" % page.kelto()
+        wait_rest(page, table, "remembered")
+    print("a chosen table plays as the replay plays it, and is remembered")
+
+
+def case_address(args):
+    dat = dusk(args)
+    table = Table(args, dat)
+    with Page(args) as page:
+        shutil.copy(dat, os.path.join(page.site, "dusk.dat"))
+        page.open("?table=dusk.dat")
+        assert page.kelto()["table"] == "dusk.dat"
+        wait_rest(page, table, "address")
+    print("?table=dusk.dat plays that table")
+
+
+def case_no_palette(args):
+    dat = pack(args, "nopal.dat", [("pboard0.pcx", None), ("pobj0.pcx", None), ("ball.pbm", None)])
+    with Page(args) as page:
+        page.open()
+        page.browser.choose_file("#table", dat)
+        page.browser.wait("kelto.table === 'nopal.dat' && kelto.state === 'ended'", what="the table to fail")
+        status = page.text("status")
+        assert status == "Error opening palette file.\n", "the status reads %r" % status
+        message = page.text("message")
+        assert "Choose another table" in message, "the page says %r" % message
+        # the page still works: another table plays
+        page.browser.choose_file("#table", args.dat)
+        page.browser.wait("kelto.table === 'kelto.dat' && kelto.state === 'running' && kelto.passes > 10",
+                          what="the next table to play")
+        assert page.text("status") == "", "the status still reads %r" % page.text("status")
+    print("no palette: %r in the status, and the next table plays" % status)
+
+
+def case_escape(args):
+    with Page(args) as page:
+        page.open()
+        page.wait_pass(30)
+        page.browser.key("Escape")
+        page.browser.wait("kelto.state === 'ended'", 5, "the game to end")
+        message = page.text("message")
+        assert "ended" in message, "the page says %r" % message
+        ended = page.kelto()["passes"]
+        time.sleep(0.3)
+        assert page.kelto()["passes"] == ended, "passes go on after the end"
+        page.browser.key("x")
+        page.browser.wait("kelto.state === 'running' && kelto.passes > 5", 10, "a new game")
+        assert page.kelto()["passes"] < ended + 5
+    print("Escape ended the game after %d passes; a key started a new one" % ended)
+
+
+# Key events and what reaches the game: (event, codes, command).
+KEY_CASES = [
+    ({"key": " "}, [32], None),
+    ({"key": "s"}, [115], None),
+    ({"key": "S", "shiftKey": True}, [83], None),
+    ({"key": "+", "shiftKey": True}, [43], None),
+    ({"key": "-"}, [45], None),
+    ({"key": "Escape"}, [27], None),
+    ({"key": "Enter"}, [13], None),
+    ({"key": "\u00e9"}, [233], None),          # Latin-1 text keeps its code
+    ({"key": "\u20ac"}, [], None),             # beyond Latin-1: no code
+    ({"key": "@", "ctrlKey": True, "altKey": True}, [64], None),  # AltGr
+    ({"key": "a", "ctrlKey": True}, [], None),  # the browser's shortcut
+    ({"key": "ArrowUp"}, [0, 72], None),
+    ({"key": "F10"}, [0, 68], None),
+    ({"key": "Shift", "shiftKey": True}, [], None),
+    ({"key": "Dead"}, [], None),
+    ({"key": "F11"}, [], "fullscreen"),
+    ({"key": "Enter", "altKey": True}, [], "fullscreen"),
+    ({"key": "F12"}, [], "screenshot"),
+    ({"key": "F12", "repeat": True}, [], None),
+]
+
+
+def case_keys(args):
+    with Page(args) as page:
+        page.open()
+        got = page.browser.evaluate("%s.map(e => keltoKeys.translate(e))" % json.dumps([e for e, _, _ in KEY_CASES]))
+        wrong = ["%r gives %r %r, not %r %r" % (e, g["codes"], g["command"], codes, command)
+                 for (e, codes, command), g in zip(KEY_CASES, got) if (g["codes"], g["command"]) != (codes, command)]
+        assert not wrong, "\n".join(wrong)
+        # space is the game's: the page does not scroll, the default is prevented
+        prevented = page.browser.evaluate(
+            "!document.dispatchEvent(new KeyboardEvent('keydown', {key: ' ', cancelable: true}))")
+        assert prevented, "space reaches the browser"
+    print("%d key events translated as a PC keyboard would; space does not reach the browser" % len(KEY_CASES))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for name in ("site", "replay", "keltodat", "dat", "work"):
+        ap.add_argument("--" + name, required=True)
+    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
+    args = ap.parse_args()
+    for name in ("site", "replay", "keltodat", "dat", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    globals()["case_" + args.case](args)
+    print("passed")
+
+
+if __name__ == "__main__":
+    main()
