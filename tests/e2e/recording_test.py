@@ -7,7 +7,6 @@ kelto-replay and played back in the window.
 CASE: record, cut, refused, other_table. Exits 77 (skipped) when no X
 server can be started."""
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -19,31 +18,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from PIL import Image  # noqa: E402
 
 import recorder  # noqa: E402
+import replay as rp  # noqa: E402
 from recorder import RATE, Window  # noqa: E402
 from window_test import expect_same, is_flash_of  # noqa: E402
-from xsession import XServer  # noqa: E402
+from xsession import run_case  # noqa: E402
 
 
 def replay(args, recording, frames, shots=()):
-    """kelto-replay --keys on the recording as it is: the trace rows and
-    {frame: RGB bytes} of the shots."""
-    folder = os.path.join(args.work, "replay-%s" % os.path.basename(recording))
-    os.makedirs(folder)
-    shutil.copy(args.dat, os.path.join(folder, "kelto.dat"))
-    cmd = [args.replay, "--keys", os.path.abspath(recording), "--frames", str(frames),
-           "--trace", "trace.csv"]
-    for f in shots:
-        cmd += ["--shot", "%d:shot%d.png" % (f, f)]
-    out = subprocess.run(cmd, cwd=folder, capture_output=True, timeout=120)
-    if out.returncode != 0:
-        raise AssertionError("kelto-replay failed: " + out.stderr.decode(errors="replace"))
-    with open(os.path.join(folder, "trace.csv")) as f:
-        rows = f.read().splitlines()[1:]
-    pictures = {}
-    for f in shots:
-        with Image.open(os.path.join(folder, "shot%d.png" % f)) as img:
-            pictures[f] = img.convert("RGB").tobytes()
-    return rows, pictures
+    """kelto-replay --keys on the recording as it is: the trace rows by pass
+    and {frame: RGB bytes} of the shots."""
+    return rp.Replay(args.replay, args.dat, args.work).run(frames, shots=shots, keyfile=recording)
 
 
 def picture(path):
@@ -155,22 +139,5 @@ def case_other_table(x, args):
     print("one warning, the recording played, Escape quit it: %r" % warnings[0])
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--kelto", required=True)
-    ap.add_argument("--replay", required=True)
-    ap.add_argument("--dat", required=True)
-    ap.add_argument("--work", required=True)
-    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
-    args = ap.parse_args()
-    for name in ("kelto", "replay", "dat", "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    with XServer() as x:
-        globals()["case_" + args.case](x, args)
-    print("passed")
-
-
 if __name__ == "__main__":
-    main()
+    run_case(globals())

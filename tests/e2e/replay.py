@@ -15,17 +15,20 @@ class Replay:
         self.tool, self.dat, self.work = tool, dat, work
         self.runs = 0
 
-    def run(self, frames, keys=(), shots=()):
-        """Plays `frames` passes typing keys [(pass, code)]; returns the trace
-        rows (dicts by pass) and {pass: RGB bytes} of the passes in shots."""
+    def run(self, frames, keys=(), shots=(), keyfile=None):
+        """Plays `frames` passes typing keys [(pass, code)], or those of
+        keyfile (a recording) as it is; returns the trace rows (dicts by
+        pass) and {pass: RGB bytes} of the passes in shots."""
         self.runs += 1
         folder = os.path.join(self.work, "replay%d" % self.runs)
         os.makedirs(folder, exist_ok=True)
         os.symlink(os.path.abspath(self.dat), os.path.join(folder, "kelto.dat"))
-        with open(os.path.join(folder, "keys.txt"), "w") as f:
-            for frame, code in keys:
-                f.write("%d %d\n" % (frame, code))
-        args = [self.tool, "--frames", str(frames), "--keys", "keys.txt", "--trace", "trace.csv"]
+        if keyfile is None:
+            keyfile = os.path.join(folder, "keys.txt")
+            with open(keyfile, "w") as f:
+                for frame, code in keys:
+                    f.write("%d %d\n" % (frame, code))
+        args = [self.tool, "--frames", str(frames), "--keys", os.path.abspath(keyfile), "--trace", "trace.csv"]
         for frame in shots:
             args += ["--shot", "%d:shot%d.png" % (frame, frame)]
         out = subprocess.run(args, cwd=folder, capture_output=True, timeout=120)

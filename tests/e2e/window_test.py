@@ -7,7 +7,6 @@ player would, checked against kelto-replay's frames of the same game.
 CASE: rest, launch, scroll, escape, close, no_archive. Exits 77 (skipped)
 when no X server can be started."""
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -18,7 +17,7 @@ import time
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import replay as rp  # noqa: E402
-from xsession import XServer, screen_of  # noqa: E402
+from xsession import run_case, screen_of  # noqa: E402
 
 RATE = 25175000 / 420000  # retraces a second
 SPACE, MINUS, PLUS = 32, 45, 43
@@ -286,22 +285,5 @@ def case_no_archive(x, args):
     print("no kelto.dat: %r on stdout, exit status 255, no window" % out)
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--kelto", required=True)
-    ap.add_argument("--replay", required=True)
-    ap.add_argument("--dat", required=True)
-    ap.add_argument("--work", required=True)
-    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
-    args = ap.parse_args()
-    for name in ("kelto", "replay", "dat", "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    with XServer() as x:
-        globals()["case_" + args.case](x, args)
-    print("passed")
-
-
 if __name__ == "__main__":
-    main()
+    run_case(globals())

@@ -3,6 +3,7 @@ itself, windows found by name, typed at with xdotool, captured with
 ImageMagick's import, and closed the way a window manager's close button
 does it (a WM_DELETE_WINDOW message)."""
 
+import argparse
 import ctypes
 import ctypes.util
 import io
@@ -215,3 +216,23 @@ def screen_of(img):
         raise AssertionError("the window (%dx%d, scale %d) is not the screen scaled by whole "
                              "pixels in black bars: %d pixels differ" % (w, h, s, bad))
     return out
+
+
+def run_case(cases):
+    """The command line of a window test, --kelto K --replay R --dat
+    kelto.dat --work DIR CASE: runs cases["case_" + CASE](x, args) on a
+    fresh X server, in an emptied DIR."""
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--kelto", required=True)
+    ap.add_argument("--replay", required=True)
+    ap.add_argument("--dat", required=True)
+    ap.add_argument("--work", required=True)
+    ap.add_argument("case", choices=sorted(k[5:] for k in cases if k.startswith("case_")))
+    args = ap.parse_args()
+    for name in ("kelto", "replay", "dat", "work"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    with XServer() as x:
+        cases["case_" + args.case](x, args)
+    print("passed")
