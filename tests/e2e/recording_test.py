@@ -20,7 +20,7 @@ from PIL import Image  # noqa: E402
 import recorder  # noqa: E402
 import replay as rp  # noqa: E402
 from recorder import RATE, Window  # noqa: E402
-from window_test import expect_same, is_flash_of  # noqa: E402
+from window_test import expect_same  # noqa: E402
 from xsession import run_case  # noqa: E402
 
 
@@ -58,7 +58,7 @@ def case_record(x, args):
     print("kelto-replay ends at pass %d, the Escape's, on the window's last picture" % end)
     for frame, name in shots.items():
         saved = picture(game.path(name))
-        if saved != pictures[frame] and not is_flash_of(saved, pictures[frame]):
+        if saved != pictures[frame] and not rp.is_flash_of(saved, pictures[frame]):
             expect_same(args.work, "screenshot", saved, pictures[frame])
         print("%s equals the replay's frame %d" % (name, frame))
 
