@@ -1,11 +1,15 @@
-// The real window measured: the game on the SDL2 backend against a bare SDL2
-// loop, each in a process of its own (so start-up is counted from exec) on
-// one X server. Figures, not pass/fail: see docs/performance.md.
+// The real window measured: the game on the SDL2 backend, on each of its
+// renderers, against bare SDL2 loops, each run in a process of its own (so
+// start-up is counted from exec) on one X server. The subjects take turns:
+// every round runs each of them once for a share of the retraces, in an
+// order shuffled afresh, so that a change of load on this shared machine
+// falls on all of them alike. Figures, not pass/fail: see
+// docs/performance.md.
 //
-//   bench_sdl_present [benchmark flags] [--data=DIR]
+//   bench_sdl_present [benchmark flags] [--data=DIR] [--rounds=N] [--seed=S]
 //
 // DIR holds kelto.dat (the build folder by default). With DISPLAY unset a
-// private Xvfb is started.
+// private Xvfb is started. --benchmark_filter picks the subjects that run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,68 +17,94 @@
 #include <climits>
 #include <cstring>
 #include <map>
-#include <utility>
-#include <vector>
+#include <random>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bench/present/bare.h"
+#include "bench/present/figures.h"
 #include "bench/present/game.h"
 #include "bench/present/xserver.h"
 #include "platform/retrace.h"
 
 namespace {
 
-constexpr int kWarmup = 60;     // the first second is not judged
-constexpr int kMeasured = 600;  // retraces measured
+constexpr int kWarmup = 30;     // the first half second of each run is not judged
+constexpr int kMeasured = 600;  // retraces measured of each subject, over all rounds
+constexpr int kKeys = 32;       // keys typed at each latency subject, over all rounds
 
 std::string data_dir = KELTO_BINARY_DIR;
 std::string self_path;
-long xserver_pid = -1;
+int rounds = 4;
+unsigned seed = std::random_device{}();
 
-typedef std::map<std::string, double> Figures;
-std::map<std::string, std::vector<Figures>> runs;  // by child mode, one per repetition
-std::map<std::string, Figures> results;            // by child mode, medians of its runs
+struct Subject {
+    const char* row;       // BM_Present/row
+    const char* mode;      // the child's
+    const char* renderer;  // KELTO_RENDERER for the game, null for a bare loop
+};
+const Subject subjects[] = {
+    {"bare_gl", "bare-gl", nullptr},
+    {"bare_gl_vsync", "bare-gl-vsync", nullptr},
+    {"bare_software", "bare-software", nullptr},
+    {"game_moving/gpu", "moving", "gpu"},
+    {"game_moving/software", "moving", "software"},
+    {"game_at_rest/gpu", "rest", "gpu"},
+    {"game_at_rest/software", "rest", "software"},
+    {"game_input_latency/gpu", "latency", "gpu"},
+    {"game_input_latency/software", "latency", "software"},
+    {"game_startup/auto", "startup", "auto"},
+};
 
-int run_as_child(const std::string& mode)
+std::map<std::string, SubjectFigures> figures;  // by row
+std::string failure;                            // why gathering stopped
+bool gathered = false;
+
+int run_as_child(const std::string& mode, int warmup, int measured)
 {
     std::printf("main_ns %lld\n", (long long)retrace_now());
     const char* x = getenv("KELTO_BENCH_XPID");
     long xpid = x ? atol(x) : -1;
-    if (mode == "bare")
-        return run_bare_loop(kWarmup, kMeasured, xpid);
+    if (mode == "bare-gl")
+        return run_bare_loop(BareKind::gl, warmup, measured, xpid);
+    if (mode == "bare-gl-vsync")
+        return run_bare_loop(BareKind::gl_vsync, warmup, measured, xpid);
+    if (mode == "bare-software")
+        return run_bare_loop(BareKind::software, warmup, measured, xpid);
     if (mode == "moving")
-        return run_game_loop(GameMode::moving, kWarmup, kMeasured, xpid);
+        return run_game_loop(GameMode::moving, warmup, measured, xpid);
     if (mode == "rest")
-        return run_game_loop(GameMode::rest, kWarmup, kMeasured, xpid);
+        return run_game_loop(GameMode::rest, warmup, measured, xpid);
     if (mode == "latency")
-        return run_game_loop(GameMode::latency, kWarmup, kMeasured, xpid);
-    if (mode == "bare-vsync")
-        return run_bare_loop(kWarmup, kMeasured, xpid, true);
-    if (mode == "bare-startup")
-        return run_bare_loop(0, 0, xpid);
+        return run_game_loop(GameMode::latency, warmup, measured, xpid);
     if (mode == "startup")
         return run_game_loop(GameMode::startup, 0, 0, xpid);
     std::printf("error unknown mode %s\n", mode.c_str());
     return 1;
 }
 
-// Runs this program again as a child in the data folder and reads back its
-// "name value" lines. start-up is from just before the fork to its first
-// frame on screen.
-bool run_child(const char* mode, Figures& figures, std::string& error)
+// Runs this program again as a child in the data folder and reads back what
+// it printed. Start-up is from just before the fork to its first frame on
+// screen.
+bool run_child(const Subject& subject, int measured, ChildRun& run)
 {
     int out[2];
     if (pipe(out) != 0)
         return false;
+    std::string warmup = std::to_string(kWarmup), count = std::to_string(measured);
     int64_t spawned = retrace_now();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
+        if (subject.renderer)
+            setenv("KELTO_RENDERER", subject.renderer, 1);
         if (chdir(data_dir.c_str()) != 0)
             _exit(126);
-        execl(self_path.c_str(), self_path.c_str(), "--child", mode, (char*)nullptr);
+        execl(self_path.c_str(), self_path.c_str(), "--child", subject.mode, warmup.c_str(), count.c_str(),
+              (char*)nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -86,171 +116,161 @@ bool run_child(const char* mode, Figures& figures, std::string& error)
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-
-    figures.clear();
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        size_t space = line.find(' ');
-        if (space == std::string::npos)
-            continue;
-        std::string name = line.substr(0, space);
-        if (name == "error")
-            error = line.substr(space + 1);
-        else
-            figures[name] = atof(line.c_str() + space + 1);
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !error.empty()) {
-        if (error.empty())
-            error = std::string("child '") + mode + "' failed (no kelto.dat in " + data_dir + "?)";
+    run.parse(text);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !run.error.empty()) {
+        if (run.error.empty())
+            run.error = std::string("child '") + subject.mode + "' failed (no kelto.dat in " + data_dir + "?)";
         return false;
     }
-    // Moments of the start-up as ms from the fork.
     for (const char* step : {"main", "opened", "loaded", "first_frame"}) {
         std::string name = std::string(step) + "_ns";
-        if (!figures.count(name))
-            continue;
-        figures[step == std::string("first_frame") ? "startup_ms" : std::string(step) + "_ms"] =
-            (figures[name] - (double)spawned) * 1e-6;
-        figures.erase(name);
+        if (run.values.count(name))
+            run.values[std::string(step == std::string("first_frame") ? "startup" : step) + "_ms"] =
+                (run.values[name] - (double)spawned) * 1e-6;
     }
     return true;
 }
 
-void BM_Present(benchmark::State& state, const char* mode)
+bool selected(const Subject& s)
 {
+    std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "all" || filter == ".")
+        return true;
+    bool negate = filter[0] == '-';
+    bool match = std::regex_search(std::string("BM_Present/") + s.row, std::regex(negate ? filter.substr(1) : filter));
+    return match != negate;
+}
+
+// Every selected subject, once a round, in a shuffled order.
+void gather()
+{
+    gathered = true;
+    std::vector<const Subject*> order;
+    for (const Subject& s : subjects)
+        if (selected(s))
+            order.push_back(&s);
+    std::mt19937 random(seed);
+    for (int r = 0; r < rounds && failure.empty(); r++) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (const Subject* s : order) {
+            bool latency = std::strcmp(s->mode, "latency") == 0;
+            int share = ((latency ? kKeys : kMeasured) + rounds - 1) / rounds;
+            ChildRun run;
+            if (!run_child(*s, share, run)) {
+                failure = std::string(s->row) + ": " + run.error;
+                return;
+            }
+            figures[s->row].add(run);
+        }
+    }
+}
+
+void BM_Present(benchmark::State& state, const char* row)
+{
+    if (!gathered)
+        gather();
     for (auto _ : state) {
-        Figures figures;
-        std::string error;
-        if (!run_child(mode, figures, error)) {
-            state.SkipWithError(error.c_str());
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
             break;
         }
-        state.SetIterationTime(figures.count("seconds") ? figures["seconds"] : 1.0);
-        for (auto& [name, value] : figures)
-            state.counters[name] = value;
-        runs[mode].push_back(figures);
+        SubjectFigures& f = figures[row];
+        state.SetIterationTime(f.seconds > 0 ? f.seconds : 1.0);
+        state.SetLabel(f.renderer);
+        auto counter = [&](const char* name, double value) {
+            if (!std::isnan(value))
+                state.counters[name] = value;
+        };
+        counter("startup_ms", percentile(f.startup_ms, 0.5));
+        if (!f.dev_ms.empty()) {
+            counter("interval_ms", f.interval_ms());
+            counter("dev_p99_ms", percentile(f.dev_ms, 0.99));
+            counter("missed_per_600", f.missed_per_600());
+        }
+        if (f.refreshes) {
+            counter("clock_missed", (double)f.clock_missed);
+            counter("presents_per_refresh", f.presents_per_refresh());
+        }
+        if (!f.present_ms.empty()) {
+            counter("present_mean_ms", mean(f.present_ms));
+            counter("present_p99_ms", percentile(f.present_ms, 0.99));
+        }
+        counter("cpu_per_s", f.cpu_per_s());
+        counter("xserver_cpu_per_s", f.xcpu_per_s());
+        if (!f.latency_ms.empty()) {
+            counter("keys_shown", (double)f.latency_ms.size());
+            counter("latency_min_ms", percentile(f.latency_ms, 0));
+            counter("latency_mean_ms", mean(f.latency_ms));
+            counter("latency_max_ms", percentile(f.latency_ms, 1));
+        }
     }
 }
 
-double median(std::vector<double> v)
+void register_rows()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    for (const Subject& s : subjects)
+        benchmark::RegisterBenchmark((std::string("BM_Present/") + s.row).c_str(), BM_Present, s.row)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
 }
 
-// Start-up alone, bare loop and game in turn, each started kStarts times:
-// one start is too noisy on a shared machine to judge a 1.2x goal by.
-void BM_Startup(benchmark::State& state)
+void goal(const std::string& what, double value, double limit, const char* unit)
 {
-    constexpr int kStarts = 9;
-    for (auto _ : state) {
-        std::vector<double> bare, game, bare_opened, game_loaded, bare_main, game_main;
-        for (int i = 0; i < kStarts; i++)
-            for (auto [mode, into] : {std::pair{"bare-startup", &bare}, std::pair{"startup", &game}}) {
-                Figures figures;
-                std::string error;
-                if (!run_child(mode, figures, error)) {
-                    state.SkipWithError(error.c_str());
-                    return;
-                }
-                into->push_back(figures["startup_ms"]);
-                (into == &bare ? bare_main : game_main).push_back(figures["main_ms"]);
-                if (into == &bare)
-                    bare_opened.push_back(figures["opened_ms"]);
-                else
-                    game_loaded.push_back(figures["loaded_ms"]);
-            }
-        Figures f;
-        f["bare_median_ms"] = median(bare);
-        f["game_median_ms"] = median(game);
-        f["bare_min_ms"] = *std::min_element(bare.begin(), bare.end());
-        f["game_min_ms"] = *std::min_element(game.begin(), game.end());
-        f["bare_main_ms"] = median(bare_main);
-        f["game_main_ms"] = median(game_main);
-        f["bare_opened_ms"] = median(bare_opened);
-        f["game_loaded_ms"] = median(game_loaded);
-        for (auto& [name, value] : f)
-            state.counters[name] = value;
-        state.SetIterationTime((f["bare_median_ms"] + f["game_median_ms"]) * 1e-3 * kStarts);
-        runs["startup"].push_back(f);
-    }
-}
-
-BENCHMARK(BM_Startup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Present, bare_loop, "bare")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Present, bare_loop_vsync, "bare-vsync")
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Present, game_ball_moving, "moving")
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Present, game_ball_at_rest, "rest")
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_Present, game_input_latency, "latency")
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
-void goal(const char* what, double value, double limit, const char* unit)
-{
-    std::printf("  %-44s %10.3f %-6s goal <= %8.3f  %s\n", what, value, unit, limit,
+    if (std::isnan(value) || std::isnan(limit))
+        return;
+    std::printf("  %-52s %9.3f %-3s goal <= %8.3f  %s\n", what.c_str(), value, unit, limit,
                 value <= limit ? "met" : "MISSED");
 }
 
-// Each figure's median over the repetitions of its benchmark.
-void take_medians()
+// The medians of start-up over every run of the subjects that match.
+double startup_median(const std::string& prefix, const char* renderer)
 {
-    for (auto& [mode, list] : runs)
-        for (auto& [name, value] : list.front()) {
-            std::vector<double> all;
-            for (Figures& f : list)
-                all.push_back(f[name]);
-            results[mode][name] = median(all);
-        }
+    std::vector<double> all;
+    for (const Subject& s : subjects)
+        if (std::string(s.row).rfind(prefix, 0) == 0 && (!renderer || (s.renderer && !strcmp(s.renderer, renderer))))
+            for (double ms : figures[s.row].startup_ms)
+                all.push_back(ms);
+    return percentile(all, 0.5);
 }
 
-// The goals, judged on this one run (medians when repeated).
+// The goals, judged on this one run.
 void print_summary()
 {
-    take_medians();
-    if (runs.count("bare") && runs["bare"].size() > 1)
-        std::printf("\nMedians of %zu repetitions.\n", runs["bare"].size());
-    if (results.count("startup")) {
-        Figures& s = results["startup"];
-        std::printf("\nStart-up to the first frame, median of 9: game %.1f ms, bare loop %.1f ms\n",
-                    s["game_median_ms"], s["bare_median_ms"]);
-        std::printf("  bare loop: main at %.1f ms, window and renderer ready at %.1f ms\n", s["bare_main_ms"],
-                    s["bare_opened_ms"]);
-        std::printf("  game: main at %.1f ms, loadgraphics done at %.1f ms\n", s["game_main_ms"],
-                    s["game_loaded_ms"]);
-        goal("start-up / bare loop's (medians)", s["game_median_ms"] / s["bare_median_ms"], 1.2, "x");
-    }
-    if (!results.count("bare"))
+    if (!failure.empty() || figures.empty())
         return;
-    // The yardstick is the cheaper of the two bare loops, figure by figure.
-    Figures bare = results["bare"];
-    if (results.count("bare-vsync"))
-        for (const char* name : {"cpu_per_s", "present_ms"})
-            bare[name] = std::min(bare[name], results["bare-vsync"][name]);
-    std::printf("\nGoals (bare loop, the cheaper of the two: present %.3f ms, %.4f CPU s/s):\n",
-                bare["present_ms"], bare["cpu_per_s"]);
-    if (results.count("moving")) {
-        Figures& game = results["moving"];
-        goal("retraces missed in 600 (ball moving)", game["missed"], 0, "");
-        goal("retrace deviation p99 (ball moving)", game["dev_p99_ms"], 1.0, "ms");
-        goal("CPU, ball moving / bare loop's", game["cpu_per_s"] / bare["cpu_per_s"], 1.1, "x");
-    }
-    if (results.count("rest")) {
-        Figures& game = results["rest"];
-        goal("retraces missed in 600 (ball at rest)", game["missed"], 0, "");
-        goal("CPU, ball at rest / bare loop's", game["cpu_per_s"] / bare["cpu_per_s"], 0.2, "x");
-    }
-    if (results.count("latency")) {
-        // A key is read once a pass, after the page flip: one typed just
-        // after that read waits a retrace to be read, then one more to show.
-        Figures& l = results["latency"];
-        double retrace = (double)kRetraceNs * 1e-6;
-        goal("best key-to-screen latency", l["latency_min_ms"], retrace + bare["present_ms"], "ms");
-        goal("worst key-to-screen latency", l["latency_max_ms"], 2 * retrace + bare["present_ms"], "ms");
+    std::printf("\n%d rounds, seed %u; the auto renderer here is '%s'.\n", rounds, seed,
+                figures["game_startup/auto"].renderer.c_str());
+    double bare_startup = startup_median("bare_gl", nullptr);
+    std::printf("Start-up to the first frame, medians: bare GL loop %.1f ms, bare software loop %.1f ms\n",
+                bare_startup, startup_median("bare_software", nullptr));
+    SubjectFigures& gl = figures["bare_gl"];
+    SubjectFigures& vsync = figures["bare_gl_vsync"];
+    for (const char* r : {"gpu", "software"}) {
+        std::string tag = std::string(" (") + r + ")";
+        std::printf("\nGoals for the game on the %s renderer:\n", r);
+        double startup = startup_median("game_", r);
+        goal("start-up / bare GL loop's" + tag, startup / bare_startup, 1.1, "x");
+        SubjectFigures& moving = figures[std::string("game_moving/") + r];
+        if (moving.refreshes) {
+            goal("retraces missed in 600, ball moving" + tag, moving.missed_per_600(), vsync.missed_per_600(), "");
+            goal("deviation p99, ball moving" + tag, percentile(moving.dev_ms, 0.99), percentile(vsync.dev_ms, 0.99),
+                 "ms");
+            goal("CPU, ball moving / bare GL loop's" + tag, moving.cpu_per_s() / gl.cpu_per_s(),
+                 std::string(r) == "software" ? 0.5 : 1.0, "x");
+        }
+        SubjectFigures& rest = figures[std::string("game_at_rest/") + r];
+        if (rest.refreshes)
+            goal("CPU, ball at rest / bare GL loop's" + tag, rest.cpu_per_s() / gl.cpu_per_s(), 0.2, "x");
+        // A key typed at a random moment waits half a retrace on average for
+        // the pass that reads it, then one more for the frame that shows it.
+        SubjectFigures& keys = figures[std::string("game_input_latency/") + r];
+        if (!keys.latency_ms.empty() && !moving.present_ms.empty()) {
+            double retrace = (double)kRetraceNs * 1e-6, present = mean(moving.present_ms);
+            goal("mean key-to-screen latency" + tag, mean(keys.latency_ms), 1.5 * retrace + present, "ms");
+            goal("worst key-to-screen latency" + tag, percentile(keys.latency_ms, 1), 2.5 * retrace + present,
+                 "ms");
+        }
     }
 }
 
@@ -258,16 +278,22 @@ void print_summary()
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0)
-        return run_as_child(argv[2]);
-    for (int i = 1; i < argc; i++)
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return run_as_child(argv[2], atoi(argv[3]), atoi(argv[4]));
+    for (int i = 1; i < argc; i++) {
         if (std::strncmp(argv[i], "--data=", 7) == 0)
             data_dir = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::max(1, atoi(argv[i] + 9));
+        else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+            seed = (unsigned)strtoul(argv[i] + 7, nullptr, 10);
+    }
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     self_path = n > 0 ? std::string(path, (size_t)n) : argv[0];
 
     benchmark::Initialize(&argc, argv);
+    register_rows();
     XServer xvfb;
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
@@ -276,8 +302,7 @@ int main(int argc, char** argv)
             return 1;
         }
         setenv("DISPLAY", xvfb.display.c_str(), 1);
-        xserver_pid = xvfb.pid;
-        setenv("KELTO_BENCH_XPID", std::to_string(xserver_pid).c_str(), 1);
+        setenv("KELTO_BENCH_XPID", std::to_string(xvfb.pid).c_str(), 1);
     }
     benchmark::RunSpecifiedBenchmarks();
     print_summary();

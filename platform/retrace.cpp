@@ -42,4 +42,6 @@ int64_t retrace_wait()
     return due;
 }
 
+int64_t retrace_last() { return last_retrace; }
+
 void retrace_restart() { last_retrace = -1; }

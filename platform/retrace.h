@@ -20,5 +20,8 @@ int64_t retrace_next(int64_t last, int64_t now, int64_t period = kRetraceNs);
 int64_t retrace_now();
 // Sleeps (never spins) until the next retrace and returns its time.
 int64_t retrace_wait();
+// The time of the retrace last waited for (its deadline, not the wake-up);
+// -1 before the first wait.
+int64_t retrace_last();
 // Forgets the grid; the next wait starts it afresh.
 void retrace_restart();

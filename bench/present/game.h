@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "bench/present/pacing.h"
 #include "bench/present/xserver.h"
 #include "game/kelto.h"
@@ -24,15 +26,16 @@ namespace gamerun {
 // passes we park it at 99, which is just as idle, so 100 afterwards says
 // this pass's frame flashed and took two refreshes more.
 constexpr short kWatchIdle = 99;
-constexpr int kLatencyKeys = 30;
+constexpr int kMaxKeys = 64;
 
 GameMode mode;
-int warmup, measured;
-PacingLog pacing;
-long pass_no = 0, start_pass = -1;
+int warmup, measured, keys_to_type;
+RetraceLog watch;
+long pass_no = 0;
+bool measuring = false;
+long retraces = 0;  // refreshes measured so far
 int still = 0;      // passes in a row whose picture did not change
-long changed = 0;   // passes measured whose picture changed
-long presents_at_start = 0;
+long presents_seen = 0;
 float last_x, last_y;
 short last_camera;
 short camera_before_keys;
@@ -40,7 +43,7 @@ short camera_before_keys;
 // Latency: '-' typed by a thread of our own at random moments. The ball's
 // camera drag takes the board back down, so each one scrolls it a row.
 std::thread typist;
-int64_t typed_at[kLatencyKeys];
+int64_t typed_at[kMaxKeys];
 std::atomic<int> typed{0};
 std::atomic<bool> cannot_type{false};
 long all_typed_pass = -1;  // the pass by which every key was typed
@@ -54,9 +57,10 @@ void type_keys()
         cannot_type.store(true);
         return;
     }
-    std::mt19937 random(6);
+    std::random_device seed;
+    std::mt19937 random(seed());
     std::uniform_int_distribution<int> phase(0, (int)kRetraceNs);
-    for (int i = 0; i < kLatencyKeys; i++) {
+    for (int i = 0; i < keys_to_type; i++) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(250000000 + phase(random)));
         typed_at[i] = retrace_now();
         typed.store(i + 1);  // before the key: the game may take it at once
@@ -71,6 +75,19 @@ void before_pass(long)
         std::printf("loaded_ns %lld\n", (long long)retrace_now());
 }
 
+// The renderer the backend chose, as SDL names it, and whether its vsync
+// is on.
+void report_renderer()
+{
+    SDL_RendererInfo info;
+    SDL_Renderer* renderer = sdl_window() ? SDL_GetRenderer(sdl_window()) : nullptr;
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        std::printf("renderer %s\nvsync %d\n", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? 1 : 0);
+}
+
+// Just after the page flip returned: the backend has presented this pass's
+// picture, if it had one to show. A pass whose picture is the last one
+// presented shows nothing new; the parent folds it into the next interval.
 void before_keys(long)
 {
     int64_t now = retrace_now();
@@ -79,20 +96,25 @@ void before_keys(long)
     bool moved = first || ballx != last_x || bally != last_y || cameray != last_camera || flashed;
     last_x = ballx, last_y = bally, last_camera = cameray;
     still = moved ? 0 : still + 1;
-    if (first)
+    bool presented = sdl_presents() != presents_seen;
+    presents_seen = sdl_presents();
+    if (first) {
         std::printf("first_frame_ns %lld\n", (long long)now);
+        report_renderer();
+    }
     if (waiting_key >= 0) {
         latencies.push_back((double)(now - typed_at[waiting_key]) * 1e-6);
         waiting_key = -1;
     }
 
-    if (start_pass >= 0) {
-        pacing.step(now, flashed ? 3 : 1);
-        changed += moved;
-    } else if (pass_no > warmup && (mode == GameMode::moving || still >= 30)) {
-        start_pass = pass_no;
-        pacing.begin(now);
-        presents_at_start = sdl_presents();
+    int refreshes = flashed ? 3 : 1;
+    if (measuring) {
+        watch.step(retrace_last(), now, refreshes, presented);
+        retraces += refreshes;
+    } else if (pass_no > warmup && (mode == GameMode::moving ? presented : still >= 30)) {
+        measuring = true;
+        watch.begin(now);
+        watch.step(retrace_last(), now, refreshes, presented);
         if (mode == GameMode::latency)
             typist = std::thread(type_keys);
     }
@@ -108,36 +130,37 @@ bool after_pass(long)
     bumpercolor = kWatchIdle;
     if (cameray != camera_before_keys)
         waiting_key = typed.load() - 1;
-    if (start_pass < 0)
+    if (!measuring)
         return true;
     if (mode == GameMode::latency) {
         if (cannot_type.load())
             return false;
         // A key may show nothing (the camera already at row 0): stop a few
         // passes after the last one was typed.
-        if (all_typed_pass < 0 && typed.load() == kLatencyKeys)
+        if (all_typed_pass < 0 && typed.load() == keys_to_type)
             all_typed_pass = pass_no;
         return all_typed_pass < 0 || pass_no - all_typed_pass < 10;
     }
-    return pass_no - start_pass < measured;
+    return retraces < measured;
 }
 
 }  // namespace gamerun
 
+// warmup passes first; then measured refreshes, or for the latency a
+// number of keys typed.
 inline int run_game_loop(GameMode mode, int warmup, int measured, long xpid)
 {
     using namespace gamerun;
     gamerun::mode = mode;
     gamerun::warmup = warmup;
     gamerun::measured = measured;
-    pacing.xpid = xpid;
+    keys_to_type = std::min(measured, kMaxKeys);
+    watch.xpid = xpid;
     passhooks hooks{};
     hooks.beforekeys = before_keys;
     hooks.afterpass = after_pass;
     hooks.beforepass = before_pass;
     rungame(&hooks);
-    pacing.end();
-    long presents = sdl_presents() - presents_at_start;
     if (mode == GameMode::startup)
         return 0;
     if (typist.joinable())
@@ -147,22 +170,11 @@ inline int run_game_loop(GameMode mode, int warmup, int measured, long xpid)
             std::printf("error cannot type: no XTEST (libXtst.so.6) on this display\n");
             return 1;
         }
-        if (latencies.empty()) {
-            std::printf("error no typed key reached the game\n");
-            return 1;
-        }
-        double sum = 0;
+        std::printf("keys_typed %d\n", typed.load());
         for (double l : latencies)
-            sum += l;
-        std::sort(latencies.begin(), latencies.end());
-        std::printf("keys_typed %d\nkeys_shown %zu\n", typed.load(), latencies.size());
-        std::printf("latency_min_ms %.4f\nlatency_mean_ms %.4f\nlatency_max_ms %.4f\n", latencies.front(),
-                    sum / (double)latencies.size(), latencies.back());
+            std::printf("latency %.4f\n", l);
         return 0;
     }
-    pacing.report(stdout);
-    double steps = (double)(pacing.times.size() - 1);
-    std::printf("changed_fraction %.4f\n", (double)changed / steps);
-    std::printf("presents_per_pass %.4f\n", (double)presents / steps);
+    watch.report(stdout, watch.steps.empty() ? watch.started : watch.steps.back().returned);
     return 0;
 }

@@ -1,16 +1,15 @@
-// What a run of retraces looked like: when each one returned, how many
-// refreshes it was meant to take, and the CPU spent meanwhile.
+// What a child saw of its retraces, printed for the parent to count: for
+// each one, the deadline of our clock, when the backend returned from it,
+// how many refreshes it stood for and whether it put a picture on screen;
+// and the CPU spent meanwhile.
 #pragma once
 #include <sys/resource.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "bench/present/xserver.h"
-#include "platform/retrace.h"
 
 inline double cpu_seconds_self()
 {
@@ -20,63 +19,40 @@ inline double cpu_seconds_self()
            (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
 }
 
-struct PacingLog {
-    std::vector<int64_t> times;     // ns on the monotonic clock
-    std::vector<int> refreshes;     // refreshes each step should take (1, or 3 with a flash)
-    double cpu_start = 0, cpu_end = 0;
+struct RetraceLog {
+    struct Step {
+        int64_t deadline, returned;  // ns on the monotonic clock
+        int refreshes;               // 1, or 3 for a frame with a bumper flash
+        bool presented;
+    };
+    std::vector<Step> steps;
+    int64_t started = 0;
+    double cpu_start = 0, xcpu_start = 0;
     long xpid = -1;  // the X server, whose CPU time is counted too when known
-    double xcpu_start = 0, xcpu_end = 0;
 
     void begin(int64_t now)
     {
-        times.assign(1, now);
-        refreshes.clear();
+        steps.clear();
+        started = now;
         cpu_start = cpu_seconds_self();
         if (xpid > 0)
             xcpu_start = process_cpu_seconds(xpid);
     }
-    void step(int64_t now, int expected)
+    void step(int64_t deadline, int64_t returned, int refreshes, bool presented)
     {
-        times.push_back(now);
-        refreshes.push_back(expected);
+        steps.push_back({deadline, returned, refreshes, presented});
     }
-    void end()
+    // "step deadline returned refreshes presented" lines, then the time and
+    // CPU of the whole run as "name value" lines.
+    void report(FILE* out, int64_t now) const
     {
-        cpu_end = cpu_seconds_self();
-        if (xpid > 0)
-            xcpu_end = process_cpu_seconds(xpid);
-    }
-    double seconds() const { return (double)(times.back() - times.front()) * 1e-9; }
-
-    // Prints the figures as "name value" lines for the parent to read,
-    // each name after the prefix; the CPU figures only with cost.
-    void report(FILE* out, const char* prefix = "", bool cost = true) const
-    {
-        std::vector<double> dev;
-        long missed = 0;
-        double per_refresh = 0;
-        for (size_t i = 0; i < refreshes.size(); i++) {
-            double interval = (double)(times[i + 1] - times[i]);
-            double expected = (double)refreshes[i] * (double)kRetraceNs;
-            per_refresh += interval / refreshes[i];
-            dev.push_back(std::fabs(interval - expected) * 1e-6);
-            long took = std::lround(interval / (double)kRetraceNs);
-            if (took > refreshes[i])
-                missed += took - refreshes[i];
-        }
-        std::sort(dev.begin(), dev.end());
-        size_t n = dev.size();
-        std::fprintf(out, "%ssteps %zu\n", prefix, n);
-        std::fprintf(out, "%sinterval_ms %.4f\n", prefix, per_refresh / (double)n * 1e-6);
-        size_t p99 = std::min(n - 1, (size_t)std::ceil(0.99 * (double)n) - 1);
-        std::fprintf(out, "%sdev_p99_ms %.4f\n", prefix, dev[p99]);
-        std::fprintf(out, "%sdev_max_ms %.4f\n", prefix, dev[n - 1]);
-        std::fprintf(out, "%smissed %ld\n", prefix, missed);
-        if (!cost)
-            return;
-        std::fprintf(out, "%sseconds %.4f\n", prefix, seconds());
-        std::fprintf(out, "%scpu_per_s %.4f\n", prefix, (cpu_end - cpu_start) / seconds());
-        if (xpid > 0 && xcpu_start >= 0 && xcpu_end >= 0)
-            std::fprintf(out, "%sxserver_cpu_per_s %.4f\n", prefix, (xcpu_end - xcpu_start) / seconds());
+        for (const Step& s : steps)
+            std::fprintf(out, "step %lld %lld %d %d\n", (long long)s.deadline, (long long)s.returned, s.refreshes,
+                         s.presented ? 1 : 0);
+        std::fprintf(out, "seconds %.6f\n", (double)(now - started) * 1e-9);
+        std::fprintf(out, "cpu %.6f\n", cpu_seconds_self() - cpu_start);
+        double x = xpid > 0 ? process_cpu_seconds(xpid) : -1;
+        if (x >= 0 && xcpu_start >= 0)
+            std::fprintf(out, "xcpu %.6f\n", x - xcpu_start);
     }
 };
