@@ -256,6 +256,70 @@ TEST_F(SdlWindow, UnchangedRetracesPresentNothing)
     EXPECT_EQ(sdl_presents(), before + 3) << "an exposed window is drawn again";
 }
 
+// The game's start-up: the mode set over a black palette, the board decoded
+// on the visible page while every colour is black, the mode set again and
+// the table's palette loaded over the cleared page. None of it changes a
+// colour on screen, so the black window is presented once, then the first
+// frame.
+TEST_F(SdlWindow, StartUpPresentsTheBlackWindowOnceThenTheFirstFrame)
+{
+    unsigned char black[768] = {};
+    x_put_pal_raw(black, 256, 0);  // as at the program's start
+    x_text_mode();
+    long before = sdl_presents();
+    x_set_mode(1, 320);
+    x_put_pal_raw(black, 256, 0);
+    for (int x = 0; x < 320; x++)
+        x_put_pix(x, 100, VisiblePageOffs, pattern(x, 0));
+    x_put_pal_raw(black, 256, 0);
+    x_set_mode(1, 320);
+    x_set_doublebuffer(320);
+    unsigned char table[768];
+    pattern_palette(table);
+    table[0] = table[1] = table[2] = 0;  // entry 0, all the cleared page shows, is black
+    x_put_pal_raw(table, 256, 0);
+    EXPECT_EQ(sdl_presents(), before + 1) << "only the black window before the first frame";
+    x_put_pix(0, 40, HiddenPageOffs, 9);
+    x_page_flip(0, 40);
+    EXPECT_EQ(sdl_presents(), before + 2);
+
+    table[0] = 1;  // now a colour on screen changes
+    x_put_pal_raw(table, 256, 0);
+    EXPECT_EQ(sdl_presents(), before + 3);
+}
+
+// The same picture drawn by each renderer, read back from the server.
+TEST_F(SdlWindow, BothRenderersShowTheSamePixels)
+{
+    const char* old = getenv("KELTO_RENDERER");
+    std::string kept = old ? old : "";
+    std::vector<unsigned char> pictures[2];
+    std::string names[2];
+    for (int r = 0; r < 2; r++) {
+        setenv("KELTO_RENDERER", r == 0 ? "gpu" : "software", 1);
+        TearDown();
+        SetUp();
+        SDL_RendererInfo info;
+        ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(sdl_window()), &info), 0);
+        names[r] = info.name;
+        SDL_SetWindowSize(sdl_window(), 700, 560);  // bars on every side
+        settle();
+        int wx, wy;
+        SDL_GetWindowPosition(sdl_window(), &wx, &wy);
+        std::vector<unsigned char> root = grab_root();
+        ASSERT_EQ(root.size(), (size_t)kRootW * kRootH * 3);
+        for (int y = 0; y < 560; y++)
+            pictures[r].insert(pictures[r].end(), &root[((size_t)(wy + y) * kRootW + wx) * 3],
+                               &root[((size_t)(wy + y) * kRootW + wx + 700) * 3]);
+    }
+    if (old)
+        setenv("KELTO_RENDERER", kept.c_str(), 1);
+    else
+        unsetenv("KELTO_RENDERER");
+    EXPECT_EQ(names[1], "software");
+    EXPECT_TRUE(pictures[0] == pictures[1]) << names[0] << " and " << names[1] << " differ";
+}
+
 // Reads a PNG back as 8-bit RGB with ImageMagick.
 std::vector<unsigned char> read_png(const std::string& path)
 {
@@ -416,6 +480,30 @@ TEST(SdlLetterbox, LargestWholeMultipleCentred)
         EXPECT_EQ(r.y, c.want.y) << c.w << "x" << c.h;
         EXPECT_EQ(r.w, c.want.w) << c.w << "x" << c.h;
         EXPECT_EQ(r.h, c.want.h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(SdlLetterbox, BarsOnlyWhereThePictureLeavesThem)
+{
+    struct Case {
+        int w, h;
+        std::vector<std::vector<int>> bars;  // x, y, w, h
+    } cases[] = {
+        {960, 720, {}},
+        {320, 240, {}},
+        {100, 50, {}},  // smaller than the picture: all of it is picture
+        {960, 800, {{0, 0, 960, 40}, {0, 760, 960, 40}}},
+        {1000, 720, {{0, 0, 20, 720}, {980, 0, 20, 720}}},
+        {1001, 481, {{0, 480, 1001, 1}, {0, 0, 180, 480}, {820, 0, 181, 480}}},
+        {300, 500, {{0, 0, 300, 130}, {0, 370, 300, 130}}},
+    };
+    for (const Case& c : cases) {
+        sdl_rect bars[4];
+        int n = sdl_bars(c.w, c.h, bars);
+        std::vector<std::vector<int>> got;
+        for (int i = 0; i < n; i++)
+            got.push_back({bars[i].x, bars[i].y, bars[i].w, bars[i].h});
+        EXPECT_EQ(got, c.bars) << c.w << "x" << c.h;
     }
 }
 

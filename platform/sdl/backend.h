@@ -18,6 +18,10 @@ void sdl_window_event(const SDL_WindowEvent& e);
 const unsigned char* sdl_shown();
 const unsigned char* sdl_shown_palette();
 
+// renderer.cpp: the renderer that suits the machine (KELTO_RENDERER
+// overrides), with vsync where the driver really has it and it is wanted.
+SDL_Renderer* sdl_make_renderer(SDL_Window* window, bool vsync_wanted);
+
 // input.cpp: the event pump.
 void sdl_start_input();
 void sdl_stop_input();

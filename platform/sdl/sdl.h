@@ -27,6 +27,23 @@ struct sdl_rect {
     int x, y, w, h;
 };
 sdl_rect sdl_letterbox(int w, int h);
+// The black bars around the picture in a drawable of w x h pixels, into
+// bars; how many (none when the picture covers it all).
+int sdl_bars(int w, int h, sdl_rect bars[4]);
+
+// The renderer that suits the machine. The setting is "auto" (or unset),
+// "gpu" or "software"; auto takes the accelerated renderer only where
+// OpenGL would run on a graphics card, not in a software rasteriser.
+// Anything else reads as auto, with *understood false.
+enum sdl_renderer_choice { sdl_gpu, sdl_software };
+struct sdl_machine {
+    const char* video_driver;  // SDL's name for it: "x11", "wayland", "windows"...
+    bool dri_device;           // a /dev/dri node we may open
+    bool x_direct;             // the X server lets clients render directly (DRI3 or DRI2)
+    bool x_nvidia;             // the X server runs NVIDIA's own OpenGL (NV-GLX)
+    bool gl_forced_software;   // LIBGL_ALWAYS_SOFTWARE is set
+};
+sdl_renderer_choice sdl_choose_renderer(const char* setting, const sdl_machine& machine, bool* understood);
 
 // Pictures presented since the program began; a retrace with nothing new to
 // show and no redraw asked for presents none.

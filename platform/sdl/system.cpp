@@ -97,6 +97,10 @@ int x_set_mode(int, int)
         }
         sdl_start_input();
         catch_signals();
+        // The window's first events (shown, exposed) ask for the drawing
+        // that follows anyway: take them in first, so that the black
+        // window is presented once.
+        sdl_pump();
     }
     sdl_show();
     return 1;

@@ -1,17 +1,23 @@
 // The SDL2 window: the frame store shown at the largest whole multiple of
 // 320x240 that fits, the rest black.
 //
-// Vsync is on when the monitor refreshes at least as often as we do (nearly
-// every desktop): then a present never tears, and it does not block either,
+// Vsync is wanted when the monitor refreshes at least as often as we do
+// (nearly every desktop), and asked for where the driver really has it
+// (renderer.cpp): then a present never tears, and it does not block either,
 // because the swap before it has always completed by the time the next
 // deadline of our clock comes (our period is the longer one), so there is no
 // second wait stacked on our own. On a slower monitor (50 Hz) vsync would
 // throttle the game to the monitor's rate, so it stays off there and the
 // compositor is left to keep the picture whole.
 //
-// Nothing new, nothing drawn: a retrace whose picture (page window and
-// palette) equals the one presented last converts, uploads and presents
-// nothing, unless the window asked to be drawn again (exposed, resized).
+// Nothing new, nothing drawn: a retrace whose picture shows the colours of
+// the one presented last uploads and presents nothing, unless the window
+// asked to be drawn again (exposed, resized). The same page window in the
+// same palette is not even converted; a palette load that changes only
+// entries the page does not show, or a page drawn while every colour is
+// black, is converted and found to show nothing new. A present draws only
+// what the window shows: the copy of the picture, opaque, and black bars
+// only where the window's shape leaves them.
 #include "platform/sdl/backend.h"
 
 #include "platform/framestore.h"
@@ -30,7 +36,8 @@ SDL_Texture* texture = nullptr;
 
 unsigned char shown[kScreenWidth * kScreenHeight];
 unsigned char shownpal[768];
-bool uploaded = false;  // the texture holds 'shown' in 'shownpal'
+uint32_t shownrgb[kScreenWidth * kScreenHeight];  // what the texture holds
+bool uploaded = false;  // the texture holds 'shown' in the colours of 'shownpal'
 bool redraw = true;     // the window must be drawn again even if unchanged
 long presents = 0;
 
@@ -66,32 +73,43 @@ bool invisible_driver()
 
 bool make_texture()
 {
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+    // No alpha, so nothing reads back what is under the copy; the format of
+    // an X window's own surface, so the software renderer scales it
+    // straight in.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kScreenHeight);
     uploaded = false;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     return texture != nullptr;
 }
 
-void upload()
+// The picture in its palette's colours, into rgb.
+void convert(const unsigned char* indices, const unsigned char* palette, uint32_t* rgb)
 {
-    uint32_t rgb[256];
+    uint32_t colour[256];
     for (int i = 0; i < 256; i++) {
-        const unsigned char* e = shownpal + 3 * i;
-        rgb[i] = 0xff000000u | (uint32_t)fs_expand6(e[0]) << 16 | (uint32_t)fs_expand6(e[1]) << 8 |
-                 fs_expand6(e[2]);
+        const unsigned char* e = palette + 3 * i;
+        colour[i] = 0xff000000u | (uint32_t)fs_expand6(e[0]) << 16 | (uint32_t)fs_expand6(e[1]) << 8 |
+                    fs_expand6(e[2]);
     }
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
-        return;
-    for (int y = 0; y < kScreenHeight; y++) {
-        uint32_t* row = (uint32_t*)((unsigned char*)pixels + (size_t)y * pitch);
-        const unsigned char* from = shown + y * kScreenWidth;
-        for (int x = 0; x < kScreenWidth; x++)
-            row[x] = rgb[from[x]];
-    }
-    SDL_UnlockTexture(texture);
-    uploaded = true;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
+        rgb[i] = colour[indices[i]];
+}
+
+// Takes the picture of this retrace in; false when its colours are the
+// ones on screen already.
+bool take_picture(const unsigned char* now)
+{
+    static uint32_t rgb[kScreenWidth * kScreenHeight];
+    std::memcpy(shown, now, sizeof shown);
+    std::memcpy(shownpal, framepalette, sizeof shownpal);
+    convert(shown, shownpal, rgb);
+    if (uploaded && std::memcmp(rgb, shownrgb, sizeof rgb) == 0)
+        return false;
+    std::memcpy(shownrgb, rgb, sizeof rgb);
+    uploaded = SDL_UpdateTexture(texture, nullptr, shownrgb, kScreenWidth * 4) == 0;
+    return true;
 }
 
 void draw()
@@ -101,8 +119,16 @@ void draw()
         return;
     sdl_rect box = sdl_letterbox(w, h);
     SDL_Rect to = {box.x, box.y, box.w, box.h};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    sdl_rect bars[4];
+    int n = sdl_bars(w, h, bars);
+    if (n > 0) {
+        SDL_Rect rects[4];
+        for (int i = 0; i < n; i++)
+            rects[i] = {bars[i].x, bars[i].y, bars[i].w, bars[i].h};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRects(renderer, rects, n);
+    }
     SDL_RenderCopy(renderer, texture, nullptr, &to);
     SDL_RenderPresent(renderer);
     presents++;
@@ -132,10 +158,7 @@ bool sdl_open_window()
     if (!window)
         return false;
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
-    Uint32 flags = want_vsync() ? SDL_RENDERER_PRESENTVSYNC : 0;
-    renderer = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    renderer = sdl_make_renderer(window, want_vsync());
     if (!renderer || !make_texture())
         return false;
     redraw = true;
@@ -165,13 +188,10 @@ void sdl_show()
     fs_window(now);
     bool same = uploaded && std::memcmp(now, shown, sizeof shown) == 0 &&
                 std::memcmp(framepalette, shownpal, sizeof shownpal) == 0;
+    if (!same)
+        same = !take_picture(now);
     if (same && !redraw)
         return;
-    if (!same) {
-        std::memcpy(shown, now, sizeof shown);
-        std::memcpy(shownpal, framepalette, sizeof shownpal);
-        upload();
-    }
     draw();
     redraw = false;
 }
@@ -214,6 +234,22 @@ sdl_rect sdl_letterbox(int w, int h)
     int scale = std::max(1, std::min(w / kScreenWidth, h / kScreenHeight));
     int sw = kScreenWidth * scale, sh = kScreenHeight * scale;
     return sdl_rect{(w - sw) / 2, (h - sh) / 2, sw, sh};
+}
+
+int sdl_bars(int w, int h, sdl_rect bars[4])
+{
+    sdl_rect box = sdl_letterbox(w, h);
+    int n = 0;
+    int top = std::max(0, box.y), bottom = std::min(h, box.y + box.h);
+    if (top > 0)
+        bars[n++] = {0, 0, w, top};
+    if (bottom < h)
+        bars[n++] = {0, bottom, w, h - bottom};
+    if (box.x > 0)
+        bars[n++] = {0, top, box.x, bottom - top};
+    if (box.x + box.w < w)
+        bars[n++] = {box.x + box.w, top, w - box.x - box.w, bottom - top};
+    return n;
 }
 
 long sdl_presents() { return presents; }
