@@ -14,7 +14,8 @@
 
 namespace {
 
-bool write_stream(FILE* fp, int width, int height, const unsigned char* rgb)
+// Rows of 3 bytes a pixel (RGB) or 4 (RGBA).
+bool write_stream(FILE* fp, int width, int height, const unsigned char* pixels, int channels = 3)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -25,13 +26,31 @@ bool write_stream(FILE* fp, int width, int height, const unsigned char* rgb)
         return false;
     }
     png_init_io(png, fp);
-    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; y++)
-        png_write_row(png, rgb + (size_t)y * width * 3);
+        png_write_row(png, pixels + (size_t)y * width * channels);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+// Through a temporary file renamed over path, so a failed write leaves no
+// partial file.
+bool write_file(const char* path, int width, int height, const unsigned char* pixels, int channels)
+{
+    std::string temp = std::string(path) + ".part";
+    FILE* fp = std::fopen(temp.c_str(), "wb");
+    if (!fp)
+        return false;
+    bool ok = write_stream(fp, width, height, pixels, channels);
+    ok = (std::fclose(fp) == 0) && ok;
+    if (!ok || std::rename(temp.c_str(), path) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -39,17 +58,12 @@ bool write_stream(FILE* fp, int width, int height, const unsigned char* rgb)
 
 bool write_png_rgb(const char* path, int width, int height, const unsigned char* rgb)
 {
-    std::string temp = std::string(path) + ".part";
-    FILE* fp = std::fopen(temp.c_str(), "wb");
-    if (!fp)
-        return false;
-    bool ok = write_stream(fp, width, height, rgb);
-    ok = (std::fclose(fp) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return write_file(path, width, height, rgb, 3);
+}
+
+bool write_png_rgba(const char* path, int width, int height, const unsigned char* rgba)
+{
+    return write_file(path, width, height, rgba, 4);
 }
 
 bool write_png_rgb_new(const char* path, int width, int height, const unsigned char* rgb)

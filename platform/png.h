@@ -6,7 +6,9 @@
 // temporary file and renames it, so a failed write leaves no partial file.
 // Returns true on success.
 bool write_png_rgb(const char* path, int width, int height, const unsigned char* rgb);
-// The same, but only if no file of that name exists: the file is created
+// The same with four bytes a pixel, the last one its opacity.
+bool write_png_rgba(const char* path, int width, int height, const unsigned char* rgba);
+// The same as write_png_rgb, but only if no file of that name exists: the file is created
 // exclusively, so nothing is ever overwritten, and removed again if the write
 // fails. errno is EEXIST when the name was taken.
 bool write_png_rgb_new(const char* path, int width, int height, const unsigned char* rgb);
