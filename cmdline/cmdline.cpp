@@ -12,11 +12,10 @@ bool positional(const cliopt& o) { return o.name[0] != '-'; }
 
 std::string usageline(const clicommand& cmd)
 {
-    std::string line = std::string("usage: ") + cmd.name + " [OPTION]...";
-    for (const cliopt& o : cmd.options)
-        if (positional(o))
-            line += std::string(" [") + o.name + "]";
-    return line;
+    std::string lines;
+    for (const std::string& form : clisynopsis(cmd))
+        lines += (lines.empty() ? "usage: " : "\n       ") + std::string(cmd.name) + " " + form;
+    return lines;
 }
 
 const clicommand* reading = nullptr;  // the command readcmdline is reading
@@ -87,6 +86,17 @@ std::vector<cliopt> cliargs(const clicommand& cmd)
     all.push_back(cliopt{"--help", nullptr, "print this help and exit", nullptr});
     all.push_back(cliopt{"--manual", nullptr, "print the manual page, for man -l -, and exit", nullptr});
     return all;
+}
+
+std::vector<std::string> clisynopsis(const clicommand& cmd)
+{
+    if (!cmd.synopsis.empty())
+        return std::vector<std::string>(cmd.synopsis.begin(), cmd.synopsis.end());
+    std::string form = "[OPTION]...";
+    for (const cliopt& o : cmd.options)
+        if (positional(o))
+            form += std::string(" [") + o.name + "]";
+    return {form};
 }
 
 void clifail(const std::string& why) { usage(*reading, why); }

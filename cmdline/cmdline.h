@@ -36,10 +36,16 @@ struct clicommand {
     const char* description;  // paragraphs, as for clisection::text
     std::vector<cliopt> options;      // --help and --manual are added
     std::vector<clisection> sections;
+    // The command's forms after its name, when they are not just
+    // "[OPTION]..." and the positional rows.
+    std::vector<const char*> synopsis = {};
 };
 
 // The command's rows with --help and --manual added: what both texts list.
 std::vector<cliopt> cliargs(const clicommand& cmd);
+
+// The forms of the command after its name, for both texts.
+std::vector<std::string> clisynopsis(const clicommand& cmd);
 
 // Applies every argument in argv through its row. --help prints the help,
 // --manual the manual page, and both exit with status 0; an unknown or

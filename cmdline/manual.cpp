@@ -62,11 +62,13 @@ void printmanual(const clicommand& cmd, FILE* out)
     std::fprintf(out, ".TH %s %d \"\" \"Kelto\" \"%s\"\n", roff(upper(cmd.name).c_str()).c_str(), cmd.section,
                  cmd.section == 6 ? "Games" : "User Commands");
     std::fprintf(out, ".SH NAME\n%s \\- %s\n", roff(cmd.name).c_str(), roff(cmd.summary).c_str());
-    std::fprintf(out, ".SH SYNOPSIS\n.B %s\n[\\fIOPTION\\fR]...", roff(cmd.name).c_str());
-    for (const cliopt& o : cmd.options)
-        if (o.name[0] != '-')
-            std::fprintf(out, " [\\fI%s\\fR]", roff(o.name).c_str());
-    std::fputs("\n.SH DESCRIPTION\n", out);
+    std::fputs(".SH SYNOPSIS\n", out);
+    bool first = true;
+    for (const std::string& form : clisynopsis(cmd)) {
+        std::fprintf(out, "%s.B %s\n%s\n", first ? "" : ".br\n", roff(cmd.name).c_str(), roff(form.c_str()).c_str());
+        first = false;
+    }
+    std::fputs(".SH DESCRIPTION\n", out);
     paragraphs(out, cmd.description);
     std::fputs(".SH OPTIONS\n", out);
     for (const cliopt& o : cliargs(cmd)) {

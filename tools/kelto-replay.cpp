@@ -6,6 +6,7 @@
 // outputs are written like every other file of ours: the trace goes to a
 // temporary file and the shots are kept in memory until the run is over, so
 // a refused or failed run leaves any file it names as it was.
+#include "cmdline/cmdline.h"
 #include "data/atomicfile.h"
 #include "game/kelto.h"
 #include "game/recording.h"
@@ -57,113 +58,85 @@ bool number(const char* text, long lo, long hi, long* out)
     return true;
 }
 
-// The options. Each takes its value, checks it and keeps it, or returns why
-// it cannot; none of them opens a file.
-struct option {
-    const char* name;
-    const char* value;
-    const char* help;  // lines after the first start with the column of help
-    bool repeats;
-    std::string (*take)(const char* value);
+// Each option checks its value and keeps it; none of them opens a file.
+// Only --shot may be given more than once.
+void once(const char* name)
+{
+    static std::vector<std::string> given;
+    if (std::find(given.begin(), given.end(), name) != given.end())
+        clifail(std::string(name) + " given twice");
+    given.push_back(name);
+}
+
+const clicommand kCommand = {
+    "kelto-replay",
+    1,
+    "play a Kelto table without a window",
+    "Runs the game on ./kelto.dat without a window, as fast as it can, exactly as the game loads "
+    "and plays it: keys typed from a file, a trace of the ball and screenshots of chosen frames. "
+    "Every argument is checked before any file is opened; the trace and the shots are written "
+    "once the run is over, so a refused or failed run leaves the files it names as they were.",
+    {
+        {"--table", "FILE", "play this archive instead of ./kelto.dat",
+         [](const char* v) {
+             once("--table");
+             tablepath = v;
+         }},
+        {"--frames", "N", "stop after pass N of the frame loop (default 600), unless Escape ends it first",
+         [](const char* v) {
+             once("--frames");
+             if (!number(v, 1, 1L << 40, &frames))
+                 clifail(std::string("--frames wants a whole number from 1: ") + v);
+         }},
+        {"--keys", "FILE",
+         "lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed just before the key "
+         "check of pass FRAME (passes count from 1, never going back); a recording made by kelto "
+         "--record is such a file",
+         [](const char* v) {
+             once("--keys");
+             keyspath = v;
+         }},
+        {"--trace", "FILE", "CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash",
+         [](const char* v) {
+             once("--trace");
+             tracepath = v;
+         }},
+        {"--shot", "F:FILE.png", "the screen after pass F's page flip, as PNG (may be repeated)",
+         [](const char* v) {
+             const char* colon = std::strchr(v, ':');
+             long f;
+             if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, 1L << 40, &f))
+                 clifail(std::string("--shot wants F:FILE.png, F from 1: ") + v);
+             shots.push_back(shot{f, colon + 1, {}});
+         }},
+    },
+    {
+        {"EXIT STATUS",
+         "",
+         {
+             {"0", "the run ended and every output was written"},
+             {"1", "an output could not be written, or a shot's frame was never reached"},
+             {"2", "the command line was not understood, or a file it names could not be read"},
+             {"255", "the table could not be loaded; standard output says what failed"},
+         }},
+        {"SEE ALSO", "kelto(6), keltodat(1)", {}},
+    },
 };
 
-const option options[] = {
-    {"--table", "FILE", "play this archive instead of ./kelto.dat", false,
-     [](const char* v) -> std::string {
-         tablepath = v;
-         return "";
-     }},
-    {"--frames", "N", "stop after pass N of the frame loop (default 600), unless Escape ends it first", false,
-     [](const char* v) -> std::string {
-         return number(v, 1, 1L << 40, &frames) ? "" : std::string("--frames wants a whole number from 1: ") + v;
-     }},
-    {"--keys", "FILE",
-     "lines 'FRAME CODE' in decimal, '#' starts a comment; the code is typed\n"
-     "just before the key check of pass FRAME (passes count from 1, never going\n"
-     "back); a recording made by kelto --record is such a file",
-     false,
-     [](const char* v) -> std::string {
-         keyspath = v;
-         return "";
-     }},
-    {"--trace", "FILE", "CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash", false,
-     [](const char* v) -> std::string {
-         tracepath = v;
-         return "";
-     }},
-    {"--shot", "F:FILE.png", "the screen after pass F's page flip, as PNG (may be repeated)", true,
-     [](const char* v) -> std::string {
-         const char* colon = std::strchr(v, ':');
-         long f;
-         if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, 1L << 40, &f))
-             return std::string("--shot wants F:FILE.png, F from 1: ") + v;
-         shots.push_back(shot{f, colon + 1, {}});
-         return "";
-     }},
-};
-
-std::string usageline()
-{
-    std::string u = "usage: kelto-replay";
-    for (const option& o : options)
-        u += std::string(" [") + o.name + " " + o.value + "]" + (o.repeats ? "..." : "");
-    return u + "\n";
-}
-
-std::string help()
-{
-    std::string h = "Runs the game on ./kelto.dat without a window.\n";
-    for (const option& o : options) {
-        std::string left = std::string("  ") + o.name + " " + o.value;
-        left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-        std::string text = o.help;
-        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 23)
-            text.insert(at + 1, 22, ' ');
-        h += left + text + "\n";
-    }
-    return h;
-}
-
-[[noreturn]] void usage(const std::string& why)
-{
-    std::fprintf(stderr, "kelto-replay: %s\n%s", why.c_str(), usageline().c_str());
-    std::exit(2);
-}
-
-void readargs(int argc, char** argv)
-{
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs((usageline() + help()).c_str(), stdout);
-            std::exit(0);
-        }
-        const option* o = std::find_if(std::begin(options), std::end(options),
-                                       [&](const option& k) { return a == k.name; });
-        if (o == std::end(options))
-            usage("unknown argument " + a);
-        if (i + 1 == argc)
-            usage(a + " needs a value");
-        if (!o->repeats && std::find(argv + 1, argv + i, a) != argv + i)
-            usage(a + " given twice");
-        std::string why = o->take(argv[++i]);
-        if (!why.empty())
-            usage(why);
-    }
-}
+void readargs(int argc, char** argv) { readcmdline(kCommand, argc, argv); }
 
 // A key file or a recording as the game writes it, comments and all.
 void readkeys(const char* path)
 {
     FILE* fp = std::fopen(path, "r");
     if (!fp)
-        usage(std::string("cannot read ") + path + ": " + std::strerror(errno));
+        clifail(std::string("cannot read ") + path + ": " + std::strerror(errno));
     recording rec;
     std::string why;
     bool ok = readrecording(fp, path, &rec, &why);
     std::fclose(fp);
     if (!ok)
-        usage(why);
+        clifail(why);
     keys = rec.keys;
 }
 
@@ -179,7 +152,7 @@ void opentrace()
 {
     trace = atomic_open(tracepath.c_str(), &tracetemp);
     if (!trace)
-        usage("cannot write " + tracepath + ": " + std::strerror(errno));
+        clifail("cannot write " + tracepath + ": " + std::strerror(errno));
     std::atexit(droptrace);
     std::fputs("frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n", trace);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cmdline/cmdline.h"
 #include "data/atomicfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
@@ -16,28 +17,47 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: keltodat list ARCHIVE\n"
-    "       keltodat extract ARCHIVE MEMBER OUT\n"
-    "       keltodat pack OUT FILE...\n"
-    "       keltodat decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]\n"
-    "       keltodat topbm ARCHIVE MEMBER OUT\n"
-    "       keltodat check [--quiet] ARCHIVE\n"
-    "\n"
-    "list     prints each directory entry: its name, a tab, its offset.\n"
-    "extract  writes a member's bytes, up to the next member or the archive's end.\n"
-    "pack     writes a new archive of the files, each under its base name in\n"
-    "         upper case (at most 15 characters), in the order given.\n"
-    "decode   draws a picture member and saves it as a PCX file with the palette\n"
-    "         member (default dirva.pal, else a grey ramp); at most 320 x 819.\n"
-    "topbm    writes a picture member as a planar bitmap: width / 4, height,\n"
-    "         then four planes; width a multiple of 4 up to 252, height up to 255.\n"
-    "check    reads the archive as the game would and prints what it finds, one\n"
-    "         line each, errors (the game stops or misbehaves) before warnings\n"
-    "         (legal, but likely a mistake): MEMBER: error|warning: what (x, y).\n"
-    "         --quiet prints the errors only. Status 1 when there is an error.\n"
-    "\n"
-    "Exit status: 0 success, 1 failure (message on standard error), 2 usage error.\n";
+const clicommand kCommand = {
+    "keltodat",
+    1,
+    "list, extract, pack and check the members of a Kelto table archive",
+    "Works on a table archive (kelto.dat): lists, extracts and packs its members, and turns its "
+    "pictures back into PCX files or planar bitmaps, and checks a table before it is played. The "
+    "first argument names the command.",
+    {},
+    {
+        {"COMMANDS",
+         "",
+         {
+             {"list ARCHIVE", "prints each directory entry: its name, a tab, its offset."},
+             {"extract ARCHIVE MEMBER OUT", "writes a member's bytes, up to the next member or the archive's end."},
+             {"pack OUT FILE...",
+              "writes a new archive of the files, each under its base name in upper case (at most 15 "
+              "characters), in the order given."},
+             {"decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]",
+              "draws a picture member and saves it as a PCX file with the palette member (default "
+              "dirva.pal, else a grey ramp); at most 320 x 819."},
+             {"topbm ARCHIVE MEMBER OUT",
+              "writes a picture member as a planar bitmap: width / 4, height, then four planes; width a "
+              "multiple of 4 up to 252, height up to 255."},
+             {"check [--quiet] ARCHIVE",
+              "reads the archive as the game would and prints what it finds, one line each, errors (the "
+              "game stops or misbehaves) before warnings (legal, but likely a mistake): MEMBER: "
+              "error|warning: what (x, y). --quiet prints the errors only. Status 1 when there is an "
+              "error."},
+         }},
+        {"EXIT STATUS",
+         "",
+         {
+             {"0", "success"},
+             {"1", "failure, with a message on standard error"},
+             {"2", "the command line was not understood"},
+         }},
+        {"SEE ALSO", "kelto(6), kelto-replay(1)", {}},
+    },
+    {"list ARCHIVE", "extract ARCHIVE MEMBER OUT", "pack OUT FILE...", "decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]",
+     "topbm ARCHIVE MEMBER OUT", "--help | --manual"},
+};
 
 typedef std::vector<unsigned char> bytes;
 
@@ -259,9 +279,9 @@ int run(const std::string& name, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-            fputs(kUsage, stdout);
-            return 0;
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--manual") == 0) {
+            (strcmp(argv[i], "--manual") == 0 ? printmanual : printhelp)(kCommand, stdout);
+            return fflush(stdout) == 0 ? 0 : 1;
         }
     if (argc < 2) return usage("no command given");
     for (const command& cmd : kCommands) {
