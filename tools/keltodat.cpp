@@ -21,7 +21,7 @@ const clicommand kCommand = {
     "keltodat",
     1,
     "list, extract, pack and check the members of a Kelto table archive",
-    "Works on a table archive (kelto.dat): lists, extracts and packs its members, and turns its "
+    "Works on a table archive (kelto.dat): lists, extracts and packs its members, turns its "
     "pictures back into PCX files or planar bitmaps, and checks a table before it is played. The "
     "first argument names the command.",
     {},
@@ -56,7 +56,7 @@ const clicommand kCommand = {
         {"SEE ALSO", "kelto(6), kelto-replay(1)", {}},
     },
     {"list ARCHIVE", "extract ARCHIVE MEMBER OUT", "pack OUT FILE...", "decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]",
-     "topbm ARCHIVE MEMBER OUT", "--help | --manual"},
+     "topbm ARCHIVE MEMBER OUT", "check [--quiet] ARCHIVE", "--help | --manual"},
 };
 
 typedef std::vector<unsigned char> bytes;
