@@ -2,6 +2,7 @@
 #include "game/options.h"
 #include "game/recording.h"
 #include "game/tablesearch.h"
+#include "platform/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,9 @@ void openrecordings()
 int main(int argc, char** argv)
 {
     readoptions(argc, argv);
+    if (resetarg)
+        return settings_reset(stdout, stderr) ? 0 : 1;
+    settings_load(stderr);
     findtable(tablearg);
     openrecordings();
     rungame(recordinghooks());

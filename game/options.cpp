@@ -2,10 +2,45 @@
 #include "game/options.h"
 
 #include "game/tablesearch.h"
+#include "platform/bindings.h"
+#include "platform/settings.h"
+
+#include <string>
+#include <vector>
 
 const char* tablearg = nullptr;
 const char* recordarg = nullptr;
 const char* playdemoarg = nullptr;
+
+bool resetarg = false;
+
+namespace {
+
+// The settings file's rows as the help lists them; the texts live as long as
+// the program.
+std::vector<clientry> settingentries()
+{
+    static const std::vector<setting_doc> docs = settings_docs();
+    std::vector<clientry> entries;
+    for (const setting_doc& d : docs)
+        entries.push_back({d.term.c_str(), d.text.c_str()});
+    return entries;
+}
+
+const char* settingstext()
+{
+    static const std::string text =
+        "Read at start from $XDG_CONFIG_HOME/kelto/kelto.cfg (~/.config/kelto/kelto.cfg when "
+        "XDG_CONFIG_HOME is unset) or the file of --settings: one \"name = value\" a line, # starts a "
+        "comment. A line that cannot be read, an unknown name or a bad value gets a warning naming the "
+        "file and line, and its default; the line stays as it is. The game writes the file only when "
+        "the window is sized or full screen toggled, changing just those lines.\n\n"
+        "The bind_ settings give a game key further keys or controller buttons, separated by spaces: "
+        "any one character other than the game's own keys and P, or " + bind_names() + ".";
+    return text.c_str();
+}
+
+}  // namespace
 
 const clicommand keltocommand = {
     "kelto",
@@ -30,6 +65,11 @@ const clicommand keltocommand = {
          "or works the window, and from there on the game is yours. A recording made on another table "
          "is played after a warning",
          [](const char* path) { playdemoarg = path; }},
+        {"--settings", "FILE", "read and write the settings in FILE instead of the usual kelto.cfg",
+         [](const char* path) { settings_use_file(path); }},
+        {"--reset-settings", nullptr,
+         "remove the settings file (the usual one, or that of --settings), say so, and end",
+         [](const char*) { resetarg = true; }},
     },
     {
         {"KEYS",
@@ -42,7 +82,23 @@ const clicommand keltocommand = {
              {"Esc", "quit (so does closing the window)"},
              {"F11, Alt+Enter", "full screen on and off"},
              {"F12, Print Screen", "save the screen as kelto-NNNN.png in the current folder"},
+             {"P, Pause", "pause, and so does the window losing the keyboard; P, Pause or any game key "
+                          "goes on (that key does nothing else), Esc quits"},
          }},
+        {"CONTROLLERS",
+         "Any game controller SDL knows, several at once, plugged in or out while the game runs; extra "
+         "mappings are read from the file named by SDL_GAMECONTROLLERCONFIG_FILE and from "
+         "gamecontrollerdb.txt beside kelto.cfg. A controller types the game's keys: the game cannot tell "
+         "it from the keyboard.",
+         {
+             {"A", "launch (Space)"},
+             {"B", "nudge up (s)"},
+             {"D-pad or left stick left, right", "nudge left, right (a, d), once a push"},
+             {"Left, right shoulder", "move the view up, down the board (-, +), once a frame while held"},
+             {"Start", "pause and go on"},
+             {"Back with Start", "quit (Esc); Back alone does nothing"},
+         }},
+        {"SETTINGS", settingstext(), settingentries()},
         {"FILES",
          "The table is the first of these that opens:",
          {
@@ -53,17 +109,22 @@ const clicommand keltocommand = {
               "for each DIR of $XDG_DATA_DIRS in turn (/usr/local/share:/usr/share when unset)"},
              {KELTO_DATA_FROM_BIN "/kelto.dat",
               "the default table installed with the game, from the folder that holds the kelto program"},
+             {"$XDG_CONFIG_HOME/kelto/kelto.cfg", "the settings (XDG_CONFIG_HOME is ~/.config when unset)"},
+             {"$XDG_CONFIG_HOME/kelto/gamecontrollerdb.txt", "further controller mappings, one a line"},
          }},
         {"ENVIRONMENT",
          "",
          {
              {"XDG_DATA_HOME, XDG_DATA_DIRS", "where tables are looked for, as under FILES"},
+             {"XDG_CONFIG_HOME", "where the settings are, as under FILES"},
+             {"SDL_GAMECONTROLLERCONFIG_FILE", "a file of further controller mappings"},
          }},
         {"EXIT STATUS",
          "",
          {
-             {"0", "the game ended with Esc or by closing its window"},
-             {"1", "a recording could not be written in full; standard error says why"},
+             {"0", "the game ended with Esc or by closing its window, or --reset-settings did its work"},
+             {"1", "a recording could not be written in full, or --reset-settings could not remove the file; "
+                   "standard error says why"},
              {"2", "the command line was not understood, a recording to play is malformed (standard error "
                    "names the line) or the file to record into cannot be made"},
              {"255", "the table could not be loaded; standard output says what failed"},

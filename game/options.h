@@ -10,6 +10,8 @@ extern const char* tablearg;
 // The files of --record and --playdemo, nullptr when not given.
 extern const char* recordarg;
 extern const char* playdemoarg;
+// --reset-settings was given.
+extern bool resetarg;
 
 // Applies argv through keltocommand's rows; ends the program on --help or a
 // bad argument.

@@ -39,7 +39,7 @@ const named_input named[] = {
 // quit and cannot be bound either (they are not in the table).
 bool reserved(int input)
 {
-    return input == 27 || input == 'p' || input == 'P' || std::strchr(" sad+-", input) != nullptr;
+    return input > 0 && input < 256 && std::strchr(" sad+-pP\x1b", input) != nullptr;
 }
 
 const char* name_of(int input, char* one)

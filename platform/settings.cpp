@@ -55,8 +55,10 @@ struct value {
 // The value of each row as the file left it, so that a save writes only
 // what the game changed.
 std::string loaded[kRows];
-// False once a file was there but could not be read: it is never replaced.
-bool writable = true;
+// False once a file was there but could not be read: it is never replaced;
+// and until settings_load, so that a program (a test) that never read the
+// player's settings never writes them either.
+bool writable = false;
 std::string chosen;  // --settings FILE
 
 constexpr long kMostBytes = 1 << 20;
@@ -275,7 +277,6 @@ void settings_defaults()
     for (const row& r : rows)
         set_default(r);
     remember_loaded();
-    writable = true;
 }
 
 void settings_read(const std::string& text, const char* file, FILE* warn)
@@ -309,6 +310,7 @@ void settings_read(const std::string& text, const char* file, FILE* warn)
 bool settings_load(FILE* warn)
 {
     settings_defaults();
+    writable = true;
     std::string path = settings_path();
     if (path.empty())
         return true;
@@ -412,17 +414,13 @@ bool settings_reset(FILE* out, FILE* err)
     return true;
 }
 
-void settings_help(FILE* out)
+std::vector<setting_doc> settings_docs()
 {
-    std::string path = settings_path();
-    std::fprintf(out, "Settings, one \"name = value\" a line in %s (# starts a comment):\n",
-                 path.empty() ? "~/.config/kelto/kelto.cfg" : path.c_str());
+    std::vector<setting_doc> docs;
     for (const row& r : rows) {
         std::string kind = r.type == t_int ? " (" + std::to_string(r.lo) + "-" + std::to_string(r.hi) + ")"
                            : r.type == t_bool ? " (yes or no)" : "";
-        std::string left = std::string(r.name) + " = " + r.def;
-        std::fprintf(out, "  %-26s %s%s\n", left.c_str(), r.help, kind.c_str());
+        docs.push_back({std::string(r.name) + " = " + r.def, r.help + kind});
     }
-    std::fprintf(out, "Keys and buttons to bind, separated by spaces: any one character, or\n  %s\n",
-                 bind_names().c_str());
+    return docs;
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The values in force: their defaults until a file sets them.
 extern int setting_scale;  // the window: this many times 320x240
@@ -35,7 +36,8 @@ bool settings_load(FILE* warn);
 void settings_read(const std::string& text, const char* file, FILE* warn);
 
 // Writes the settings whose values changed since the file was read (the
-// player toggled full screen, sized the window); nothing when none did.
+// player toggled full screen, sized the window); nothing when none did, or
+// when settings_load was never called.
 // Returns false, after one warning, when the file could not be written.
 bool settings_save(FILE* warn);
 // The writing itself: the file's new text for the old one, with every row
@@ -46,5 +48,9 @@ std::string settings_rewrite(const std::string& old);
 // gets a message on err. Returns false then.
 bool settings_reset(FILE* out, FILE* err);
 
-// The rows with their defaults and what they mean, for --help.
-void settings_help(FILE* out);
+// The rows with their defaults and what they mean, for --help: "name =
+// default" and its meaning.
+struct setting_doc {
+    std::string term, text;
+};
+std::vector<setting_doc> settings_docs();

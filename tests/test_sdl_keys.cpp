@@ -93,6 +93,13 @@ const Case cases[] = {
     {"f12", key(SDLK_F12), {}, sdl_screenshot},
     {"print_screen", key(SDLK_PRINTSCREEN), {}, sdl_screenshot},
     {"print_screen_held", key(SDLK_PRINTSCREEN, KMOD_NONE, 1), {}, sdl_none},
+    // P and Pause pause, once per press; P is never text for the game.
+    {"p", key(SDLK_p), {}, sdl_pause},
+    {"shift_p", key(SDLK_p, KMOD_LSHIFT), {}, sdl_pause},
+    {"p_held", key(SDLK_p, KMOD_NONE, 1), {}, sdl_none},
+    {"ctrl_p", key(SDLK_p, KMOD_LCTRL), {}, sdl_none},
+    {"pause", key(SDLK_PAUSE), {}, sdl_pause},
+    {"text_p", text("apP"), {97}, sdl_none},
 };
 
 class SdlKeys : public testing::TestWithParam<Case> {};

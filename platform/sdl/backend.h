@@ -4,6 +4,10 @@
 #pragma once
 #include <SDL.h>
 
+#include "platform/sdl/sdl.h"
+
+#include <cstdint>
+
 // video.cpp: the window, its renderer and the texture the picture goes
 // through.
 bool sdl_open_window();   // false (with SDL_GetError) when it cannot be opened
@@ -12,6 +16,9 @@ void sdl_show();          // shows this retrace's picture, if anything is new
 void sdl_redraw();        // the window must be drawn again even if unchanged
 void sdl_reset_device();  // the renderer lost its texture: make it again
 void sdl_toggle_fullscreen();
+// Shows a picture of the backend's own (320x240 ARGB) instead of the frame
+// store's; the next sdl_show shows the frame store again.
+void sdl_present_argb(const uint32_t* argb);
 void sdl_window_event(const SDL_WindowEvent& e);
 // The picture on screen (320x240 indices and its 6-bit palette): what the
 // window shows and what a screenshot saves.
@@ -28,6 +35,41 @@ void sdl_stop_input();
 // Takes in everything that happened since the last pump. Runs at every
 // retrace and in kbhit, so the window always answers.
 void sdl_pump();
+
+// What one event means at the keyboard or a controller: sdl_translate's
+// answer, or the controller's, with bound keys turned into their game keys.
+sdl_keys sdl_input_of(const SDL_Event& e);
+
+// controller.cpp: game controllers, as keys.
+void sdl_start_controllers();
+void sdl_stop_controllers();
+// Takes in a controller event (plugged in or out, a button, a stick) and
+// says what it means; false when e is no controller event.
+bool sdl_controller_event(const SDL_Event& e, sdl_keys* k);
+// Once a pass, at the page flip: the codes of held buttons that repeat.
+void sdl_controller_pass();
+// A short rumble on every controller that has one.
+void sdl_rumble();
+
+// pause.cpp: the game stopped inside the page flip.
+void sdl_request_pause();
+bool sdl_pause_pending();
+// Keyboard focus won or lost: losing what the window had pauses, if the
+// player wants it to.
+void sdl_pause_focus(const SDL_WindowEvent& e);
+// At the page flip: when a pause was asked for, waits until the player
+// resumes, showing the picture dimmed with a mark (on screen only).
+void sdl_pause_wait();
+
+// windowprefs.cpp: the window's settings.
+// The scale to open the window at: the saved one, as far as it fits.
+int sdl_opening_scale(int fits);
+// The player sized the window or toggled full screen: saved a moment later,
+// once the window has come to rest, or at once by sdl_save_settings.
+void sdl_window_resized(SDL_Window* window);
+void sdl_fullscreen_toggled(bool full);
+void sdl_save_settings_when_due();
+void sdl_save_settings();
 
 // system.cpp: what the pump hands on.
 void sdl_save_screenshot();

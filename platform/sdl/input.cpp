@@ -2,9 +2,11 @@
 // codes the PC's BIOS would have put in its keyboard buffer.
 #include "platform/sdl/backend.h"
 
+#include "platform/bindings.h"
 #include "platform/keyqueue.h"
 #include "platform/sdl/sdl.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -62,6 +64,9 @@ void text_codes(const char* text, sdl_keys& k)
             continue;
         }
         s += len;
+        // P is the pause key, handled as a key press.
+        if (cp == 'p' || cp == 'P')
+            continue;
         if ((cp >= 32 && cp < 127) || (cp >= 128 && cp <= 255))
             k.code[k.count++] = (unsigned char)cp;
     }
@@ -69,11 +74,13 @@ void text_codes(const char* text, sdl_keys& k)
 
 void handle_keys(const SDL_Event& e)
 {
-    sdl_keys k = sdl_translate(e);
+    sdl_keys k = sdl_input_of(e);
     if (k.command == sdl_fullscreen)
         sdl_toggle_fullscreen();
     else if (k.command == sdl_screenshot)
         sdl_save_screenshot();
+    else if (k.command == sdl_pause)
+        sdl_request_pause();
     else if (k.count == 2 && k.code[0] == 0)
         key_type_scan(k.code[1]);
     else
@@ -100,6 +107,11 @@ sdl_keys sdl_translate(const SDL_Event& event)
             k.command = (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) ? sdl_screenshot : sdl_fullscreen;
         return k;
     }
+    if (sym == SDLK_PAUSE || (sym == SDLK_p && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))) {
+        if (!event.key.repeat)
+            k.command = sdl_pause;
+        return k;
+    }
     int code = control_code(sym);
     int scan = find_scan(scan_keys, std::size(scan_keys), sym);
     if (!scan && !(mod & KMOD_NUM))
@@ -113,8 +125,33 @@ sdl_keys sdl_translate(const SDL_Event& event)
     return k;
 }
 
-void sdl_start_input() { SDL_StartTextInput(); }
-void sdl_stop_input() { SDL_StopTextInput(); }
+sdl_keys sdl_input_of(const SDL_Event& e)
+{
+    sdl_keys k;
+    if (sdl_controller_event(e, &k))
+        return k;
+    k = sdl_translate(e);
+    int pauses = 0;
+    unsigned char codes[kMaxEventCodes];
+    k.count = bind_apply(k.code, k.count, codes, &pauses);
+    std::memcpy(k.code, codes, (size_t)k.count);
+    // A bound pause key, like P, pauses once however long it is held.
+    if (pauses && !k.command && !(e.type == SDL_KEYDOWN && e.key.repeat))
+        k.command = sdl_pause;
+    return k;
+}
+
+void sdl_start_input()
+{
+    SDL_StartTextInput();
+    sdl_start_controllers();
+}
+
+void sdl_stop_input()
+{
+    sdl_stop_controllers();
+    SDL_StopTextInput();
+}
 
 void sdl_pump()
 {
@@ -123,13 +160,16 @@ void sdl_pump()
     if (!sdl_window())
         return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    // The events after a pause belong to the paused time: the pause takes
+    // them in at the next page flip.
+    while (!sdl_pause_pending() && SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT:  // the close button of our only window
             key_push_quit();
             break;
         case SDL_WINDOWEVENT:
             sdl_window_event(e.window);
+            sdl_pause_focus(e.window);
             break;
         case SDL_RENDER_TARGETS_RESET:
             sdl_redraw();
@@ -137,11 +177,8 @@ void sdl_pump()
         case SDL_RENDER_DEVICE_RESET:
             sdl_reset_device();
             break;
-        case SDL_KEYDOWN:
-        case SDL_TEXTINPUT:
-            handle_keys(e);
-            break;
         default:
+            handle_keys(e);
             break;
         }
     }

@@ -6,7 +6,7 @@ union SDL_Event;
 struct SDL_Window;
 
 // Platform keys: handled by the window, never seen by the game.
-enum sdl_command { sdl_none, sdl_fullscreen, sdl_screenshot };
+enum sdl_command { sdl_none, sdl_fullscreen, sdl_screenshot, sdl_pause };
 
 // Text input of SDL2 carries at most 31 bytes, so at most 31 characters.
 constexpr int kMaxEventCodes = 32;
@@ -50,3 +50,8 @@ sdl_renderer_choice sdl_choose_renderer(const char* setting, const sdl_machine& 
 long sdl_presents();
 // The window, or null when in text mode.
 SDL_Window* sdl_window();
+
+// Pauses since the program began, and whether one is on now.
+long sdl_pauses();
+// Game controllers open now.
+int sdl_controllers();

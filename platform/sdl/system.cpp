@@ -22,6 +22,8 @@
 
 namespace {
 
+bool flipped = false;  // a page flip since the mode was set: the game plays
+
 // A signal only sets this; the next event pump queues the Escape.
 volatile std::sig_atomic_t stopsignal = 0;
 struct sigaction oldint, oldterm;
@@ -109,17 +111,30 @@ int x_set_mode(int, int)
 void x_page_flip(int x, int y)
 {
     at_retrace([&] { fs_flip(x, y); });
+    flipped = true;
+    sdl_controller_pass();
+    sdl_pause_wait();
+    sdl_save_settings_when_due();
 }
 
 void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color)
 {
+    // Once the game plays, a load that lights a colour up is a bumper's
+    // flash: a controller rumbles with it.
+    bool lights = false;
+    for (int i = 0; i < 3 * num_colors && 3 * start_color + i < 768; i++)
+        lights = lights || (palette[i] & 63) > framepalette[3 * start_color + i];
+    if (flipped && lights)
+        sdl_rumble();
     at_retrace([&] { fs_load_palette(palette, num_colors, start_color); });
 }
 
 void x_text_mode()
 {
     fs_clear();
+    flipped = false;
     if (sdl_window()) {
+        sdl_save_settings();
         sdl_stop_input();
         release_signals();
         sdl_close_window();

@@ -22,6 +22,7 @@
 
 #include "platform/framestore.h"
 #include "platform/sdl/sdl.h"
+#include "platform/settings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,12 +42,13 @@ bool uploaded = false;  // the texture holds 'shown' in the colours of 'shownpal
 bool redraw = true;     // the window must be drawn again even if unchanged
 long presents = 0;
 
-int default_scale()
+// The largest whole multiple of the picture that fits the desktop.
+int fitting_scale()
 {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
         return 3;
-    return std::clamp(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1, 3);
+    return std::max(std::min(usable.w / kScreenWidth, usable.h / kScreenHeight), 1);
 }
 
 bool want_vsync()
@@ -152,9 +154,12 @@ bool sdl_open_window()
             SDL_SetError("no display (DISPLAY is not set)");
         return false;
     }
-    int scale = default_scale();
+    int scale = sdl_opening_scale(fitting_scale());
+    Uint32 how = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (setting_fullscreen)
+        how |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Kelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                              kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              kScreenHeight * scale, how);
     if (!window)
         return false;
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
@@ -209,6 +214,7 @@ void sdl_toggle_fullscreen()
 {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl_fullscreen_toggled(!full);
     redraw = true;
 }
 
@@ -218,12 +224,28 @@ void sdl_window_event(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
+        redraw = true;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        sdl_window_resized(window);
         redraw = true;
         break;
     default:
         break;
     }
+}
+
+void sdl_present_argb(const uint32_t* argb)
+{
+    void* pixels;
+    int pitch;
+    if (!window || SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    for (int y = 0; y < kScreenHeight; y++)
+        std::memcpy((unsigned char*)pixels + (size_t)y * pitch, argb + y * kScreenWidth, kScreenWidth * 4);
+    SDL_UnlockTexture(texture);
+    uploaded = false;
+    draw();
 }
 
 const unsigned char* sdl_shown() { return shown; }

@@ -12,6 +12,7 @@ import select
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 from PIL import Image
@@ -58,12 +59,16 @@ class XServer:
             skip("no X server can be started: Xvfb failed: "
                  + err.decode(errors="replace").strip()[-300:])
         self.display = ":" + number.decode().strip()
+        self.config_home = tempfile.mkdtemp(prefix="kelto-config-")
         return self
 
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.display
         env.pop("WAYLAND_DISPLAY", None)
+        # The player's own settings stay out of the tests, and the tests'
+        # out of the player's.
+        env["XDG_CONFIG_HOME"] = self.config_home
         # In the sanitizer build, D-Bus and the GL driver (unloaded before
         # exit, so their stacks cannot even be named) leave allocations that
         # the leak checker reports as ours and turns into exit status 1. Our
@@ -138,6 +143,8 @@ class XServer:
         send_delete_window(self.display, wid)
 
     def stop(self):
+        if getattr(self, "config_home", None):
+            shutil.rmtree(self.config_home, ignore_errors=True)
         if self.proc and self.proc.poll() is None:
             self.proc.terminate()
             try:

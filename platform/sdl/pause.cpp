@@ -1,0 +1,135 @@
+// Pause: P, the Pause key, a controller's Start, or the window losing the
+// keyboard it had. The game stops inside its page flip, so no pass runs and
+// no key is read; the window shows the last picture dimmed under a pause
+// mark, drawn on screen only (the frame store is the game's and stays as it
+// was). P, Pause, Start or any game key resumes, and is not passed on; Esc
+// and closing the window resume into the game's own exit. The retrace grid
+// starts afresh, so the game does not rush through the time it stood still.
+#include "platform/sdl/backend.h"
+
+#include "platform/framestore.h"
+#include "platform/keyqueue.h"
+#include "platform/retrace.h"
+#include "platform/settings.h"
+
+#include <cstring>
+
+namespace {
+
+bool pending = false;
+bool hadfocus = false;
+long pauses = 0;
+
+// The picture on screen at 40%, under two upright bars.
+void paused_picture(uint32_t* argb)
+{
+    const unsigned char* shown = sdl_shown();
+    const unsigned char* pal = sdl_shown_palette();
+    uint32_t dim[256];
+    for (int i = 0; i < 256; i++) {
+        uint32_t c = 0xff000000u;
+        for (int k = 0; k < 3; k++)
+            c |= (uint32_t)(fs_expand6(pal[3 * i + k]) * 2 / 5) << (16 - 8 * k);
+        dim[i] = c;
+    }
+    for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
+        argb[i] = dim[shown[i]];
+    // Each bar 8x32 with a 2-pixel black border, 8 pixels apart, centred.
+    for (int bar = 0; bar < 2; bar++) {
+        int left = kScreenWidth / 2 - 12 + bar * 16, top = kScreenHeight / 2 - 16;
+        for (int y = top - 2; y < top + 34; y++)
+            for (int x = left - 2; x < left + 10; x++) {
+                bool inside = x >= left && x < left + 8 && y >= top && y < top + 32;
+                argb[y * kScreenWidth + x] = inside ? 0xffffffffu : 0xff000000u;
+            }
+    }
+}
+
+void show_paused()
+{
+    static uint32_t argb[kScreenWidth * kScreenHeight];
+    paused_picture(argb);
+    sdl_present_argb(argb);
+}
+
+bool game_code(int code) { return code && std::strchr(" sad+-\x1b", code) != nullptr; }
+
+// Takes one event of the paused time; true when it ends the pause.
+bool resumes(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        key_push_quit();
+        return true;
+    case SDL_WINDOWEVENT:
+        sdl_window_event(e.window);
+        sdl_pause_focus(e.window);
+        pending = false;  // losing the focus now pauses nothing more
+        show_paused();
+        return false;
+    case SDL_RENDER_DEVICE_RESET:
+        sdl_reset_device();
+        show_paused();
+        return false;
+    case SDL_RENDER_TARGETS_RESET:
+        show_paused();
+        return false;
+    default:
+        break;
+    }
+    sdl_keys k = sdl_input_of(e);
+    if (k.command == sdl_fullscreen) {
+        sdl_toggle_fullscreen();
+        show_paused();
+    } else if (k.command == sdl_screenshot) {
+        sdl_save_screenshot();  // of the game's picture, not the dimmed one
+    }
+    if (k.command == sdl_pause)
+        return true;
+    for (int i = 0; i < k.count; i++)
+        if (game_code(k.code[i])) {
+            if (k.code[i] == 27)
+                key_type(27);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void sdl_request_pause() { pending = true; }
+bool sdl_pause_pending() { return pending; }
+
+void sdl_pause_focus(const SDL_WindowEvent& e)
+{
+    if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        hadfocus = true;
+    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && hadfocus) {
+        hadfocus = false;
+        if (setting_pause_on_focus_loss)
+            sdl_request_pause();
+    }
+}
+
+void sdl_pause_wait()
+{
+    if (!pending || !sdl_window())
+        return;
+    pending = false;
+    pauses++;
+    show_paused();
+    for (bool on = true; on;) {
+        if (sdl_take_stop_signal()) {
+            key_push_quit();
+            break;
+        }
+        sdl_save_settings_when_due();
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, 100))
+            on = !resumes(e);
+    }
+    sdl_redraw();
+    retrace_restart();
+}
+
+long sdl_pauses() { return pauses; }

@@ -1,0 +1,301 @@
+// Game controllers and pause in the SDL2 backend, on SDL's dummy video
+// driver: controllers are SDL's virtual joysticks opened as game controllers,
+// keys and window events are pushed into SDL's queue, and what comes out is
+// read from the keyboard buffer the game reads.
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include "platform/framestore.h"
+#include "platform/keyqueue.h"
+#include "platform/modex.h"
+#include "platform/sdl/sdl.h"
+#include "platform/settings.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<int> queued()
+{
+    std::vector<int> codes;
+    while (key_waiting())
+        codes.push_back(key_pop());
+    return codes;
+}
+
+// A virtual game controller with every button and axis SDL knows.
+struct virtual_pad {
+    SDL_Joystick* joystick = nullptr;
+
+    void attach()
+    {
+        SDL_VirtualJoystickDesc desc = {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        desc.name = "Kelto test pad";
+        int device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        ASSERT_TRUE(SDL_IsGameController(device)) << "a virtual pad counts as a game controller";
+        int before = sdl_controllers();
+        for (int i = 0; i < 20 && sdl_controllers() == before; i++)
+            kbhit();
+        ASSERT_EQ(sdl_controllers(), before + 1) << "the backend opened the pad it was told of";
+        joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+        ASSERT_NE(joystick, nullptr);
+        kbhit();
+        queued();
+    }
+    // Device numbers move down as others go: ours is found by its id.
+    void detach()
+    {
+        SDL_JoystickID me = id();
+        for (int i = 0; i < SDL_NumJoysticks(); i++)
+            if (SDL_JoystickGetDeviceInstanceID(i) == me)
+                SDL_JoystickDetachVirtual(i);
+        int before = sdl_controllers();
+        for (int i = 0; i < 20 && sdl_controllers() == before; i++)
+            kbhit();
+    }
+    SDL_JoystickID id() { return SDL_JoystickInstanceID(joystick); }
+    void button(int b, bool down)
+    {
+        SDL_JoystickSetVirtualButton(joystick, b, down);
+        kbhit();
+    }
+    void axis(int a, int value)
+    {
+        SDL_JoystickSetVirtualAxis(joystick, a, (Sint16)value);
+        kbhit();
+    }
+};
+
+class SdlControls : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        settings_defaults();
+        key_clear();
+        x_set_mode(1, 320);
+        ASSERT_NE(sdl_window(), nullptr);
+        x_set_doublebuffer(320);
+        for (int i = 0; i < 5; i++)
+            kbhit();
+        queued();
+    }
+    void TearDown() override
+    {
+        x_text_mode();
+        settings_defaults();
+    }
+};
+
+enum { press, release, stick, none };
+struct step {
+    int what;
+    int which;  // button, or the value of the left stick's x axis
+};
+
+TEST_F(SdlControls, ButtonsAndStickTypeTheirKeys)
+{
+    struct Case {
+        const char* name;
+        std::vector<step> steps;
+        std::vector<int> codes;
+    };
+    const int A = SDL_CONTROLLER_BUTTON_A, B = SDL_CONTROLLER_BUTTON_B, L = SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+              R = SDL_CONTROLLER_BUTTON_DPAD_RIGHT, BACK = SDL_CONTROLLER_BUTTON_BACK,
+              START = SDL_CONTROLLER_BUTTON_START, Y = SDL_CONTROLLER_BUTTON_Y;
+    const Case cases[] = {
+        {"A launches", {{press, A}, {release, A}}, {' '}},
+        {"B nudges up", {{press, B}, {release, B}}, {'s'}},
+        {"D-pad left and right", {{press, L}, {release, L}, {press, R}, {release, R}}, {'a', 'd'}},
+        {"a held button types once", {{press, A}, {none, 0}, {none, 0}, {release, A}}, {' '}},
+        {"each press types", {{press, A}, {release, A}, {press, A}, {release, A}}, {' ', ' '}},
+        {"stick left, held", {{stick, -30000}, {none, 0}, {stick, -32768}, {stick, 0}}, {'a'}},
+        {"stick right", {{stick, 30000}, {stick, 0}}, {'d'}},
+        {"stick pushed twice", {{stick, -30000}, {stick, 0}, {stick, -30000}, {stick, 0}}, {'a', 'a'}},
+        {"stick not back in the middle", {{stick, -30000}, {stick, -12000}, {stick, -30000}, {stick, 0}}, {'a'}},
+        {"stick across without the middle", {{stick, -30000}, {stick, 30000}, {stick, 0}}, {'a'}},
+        {"stick not pushed far enough", {{stick, 12000}, {stick, 0}}, {}},
+        {"Back alone does nothing", {{press, BACK}, {release, BACK}}, {}},
+        {"Back with Start quits", {{press, BACK}, {press, START}, {release, START}, {release, BACK}}, {27}},
+        {"an unmapped button", {{press, Y}, {release, Y}}, {}},
+    };
+    virtual_pad pad;
+    pad.attach();
+    long pauses = sdl_pauses();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const step& s : c.steps) {
+            if (s.what == stick)
+                pad.axis(SDL_CONTROLLER_AXIS_LEFTX, s.which);
+            else if (s.what == none)
+                kbhit();
+            else
+                pad.button(s.which, s.what == press);
+        }
+        EXPECT_EQ(queued(), c.codes);
+        EXPECT_EQ(sdl_pauses(), pauses);
+    }
+    pad.detach();
+}
+
+TEST_F(SdlControls, ShouldersRepeatOnceAPass)
+{
+    virtual_pad pad;
+    pad.attach();
+    pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_EQ(queued(), std::vector<int>{'+'});
+    for (int pass = 0; pass < 3; pass++)
+        x_page_flip(0, 40);
+    EXPECT_EQ(queued(), (std::vector<int>{'+', '+'})) << "the pass of the press adds none";
+    pad.button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+    pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
+    x_page_flip(0, 40);
+    x_page_flip(0, 40);
+    pad.button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    x_page_flip(0, 40);
+    EXPECT_EQ(queued(), (std::vector<int>{'-', '-'}));
+    pad.detach();
+}
+
+TEST_F(SdlControls, ControllersComeAndGoWhileRunning)
+{
+    virtual_pad one, two;
+    one.attach();
+    two.attach();
+    EXPECT_EQ(sdl_controllers(), 2);
+    one.button(SDL_CONTROLLER_BUTTON_A, true);
+    two.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_EQ(queued(), (std::vector<int>{' ', 'a'})) << "both play at once";
+    one.button(SDL_CONTROLLER_BUTTON_A, false);
+    one.detach();
+    EXPECT_EQ(sdl_controllers(), 1);
+    two.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    two.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_EQ(queued(), std::vector<int>{'d'});
+    two.detach();
+    EXPECT_EQ(sdl_controllers(), 0);
+    one.attach();  // plugged in again
+    one.button(SDL_CONTROLLER_BUTTON_B, true);
+    EXPECT_EQ(queued(), std::vector<int>{'s'});
+    one.detach();
+}
+
+TEST_F(SdlControls, BoundButtonsAndKeysGiveTheirGameKeys)
+{
+    settings_read("bind_launch = pad_x\nbind_nudge_left = left\nbind_view_down = pad_y\n", "k.cfg", stderr);
+    virtual_pad pad;
+    pad.attach();
+    pad.button(SDL_CONTROLLER_BUTTON_X, true);
+    pad.button(SDL_CONTROLLER_BUTTON_Y, true);
+    x_page_flip(0, 40);
+    x_page_flip(0, 40);
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LEFT;
+    SDL_PushEvent(&e);
+    kbhit();
+    EXPECT_EQ(queued(), (std::vector<int>{' ', '+', '+', 'a'}));
+    pad.detach();
+}
+
+// Pause: events pushed before a page flip; the flip pauses at the first
+// pause event and takes the rest in while paused.
+SDL_Event keydown(SDL_Keycode sym)
+{
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    return e;
+}
+SDL_Event text(const char* s)
+{
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, s);
+    return e;
+}
+SDL_Event window(int event)
+{
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = (Uint8)event;
+    e.window.windowID = SDL_GetWindowID(sdl_window());
+    return e;
+}
+SDL_Event quit()
+{
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    return e;
+}
+
+TEST_F(SdlControls, PauseWaitsInThePageFlipAndSwallowsTheKeyThatResumes)
+{
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::vector<int> codes;  // in the buffer after the flip and one more pump
+        int pauses;
+        bool focusoff = false;
+    };
+    const Case cases[] = {
+        {"P, then a game key", {keydown(SDLK_p), text("p"), text("a")}, {}, 1},
+        {"P, then P", {keydown(SDLK_p), text("p"), keydown(SDLK_p), text("p")}, {}, 1},
+        {"Pause key, then space", {keydown(SDLK_PAUSE), text(" ")}, {}, 1},
+        {"other keys do not resume", {keydown(SDLK_p), text("x"), keydown(SDLK_UP), text(" "), text("d")}, {'d'}, 1},
+        {"the keys before P are the game's", {text("s"), keydown(SDLK_p), text("a")}, {'s'}, 1},
+        {"Esc quits", {keydown(SDLK_p), keydown(SDLK_ESCAPE)}, {27}, 1},
+        {"closing the window quits", {keydown(SDLK_p), quit()}, {27}, 1},
+        {"losing the focus it had", {window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_FOCUS_LOST),
+                                     text("a")}, {}, 1},
+        {"a window that never had the focus", {window(SDL_WINDOWEVENT_FOCUS_LOST), text("a")}, {'a'}, 0},
+        {"losing the focus, with the setting off",
+         {window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_FOCUS_LOST), text("a")}, {'a'}, 0, true},
+        {"P typed as text alone does nothing", {text("pP")}, {}, 0},
+    };
+    static unsigned char before[kStoreSize], palbefore[768];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setting_pause_on_focus_loss = !c.focusoff;
+        long pauses = sdl_pauses();
+        std::memcpy(before, framestore, sizeof before);
+        std::memcpy(palbefore, framepalette, sizeof palbefore);
+        for (SDL_Event e : c.events)
+            SDL_PushEvent(&e);
+        x_page_flip(0, 40);
+        x_page_flip(0, 40);  // back to the pages as they were
+        kbhit();
+        EXPECT_EQ(queued(), c.codes);
+        EXPECT_EQ(sdl_pauses() - pauses, c.pauses);
+        EXPECT_EQ(std::memcmp(before, framestore, sizeof before), 0) << "the pause mark is on screen only";
+        EXPECT_EQ(std::memcmp(palbefore, framepalette, sizeof palbefore), 0);
+    }
+}
+
+TEST_F(SdlControls, StartPausesAndAGameButtonResumes)
+{
+    virtual_pad pad;
+    pad.attach();
+    long pauses = sdl_pauses();
+    pad.button(SDL_CONTROLLER_BUTTON_START, true);
+    // Released, and A pressed, while the flip is paused.
+    SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_START, 0);
+    SDL_JoystickSetVirtualButton(pad.joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    x_page_flip(0, 40);
+    EXPECT_EQ(sdl_pauses(), pauses + 1);
+    pad.button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_EQ(queued(), std::vector<int>{}) << "the A that resumed does not launch";
+    pad.detach();
+}
+
+}  // namespace
