@@ -121,7 +121,8 @@ std::string parsekey(const std::string& text, long lastframe, long lastline, rec
 
 // ---- the session: what is recorded and what is played
 
-FILE* out = nullptr;  // the recording being written
+int recfd = -1;      // the recording being written
+off_t written = 0;   // its bytes up to the end of its last whole line
 std::string outname;
 bool writefailed = false;
 long shownpass = 0;   // the pass whose picture is on screen
@@ -144,18 +145,33 @@ std::string commentsafe(const std::string& s)
     return safe;
 }
 
-// Writes and flushes at once, so that a killed game leaves its recording up
-// to its last key. A failed write is said once; the game goes on.
+// Each line goes to the file at once, so that a killed game leaves its
+// recording up to its last key. A failed write (a full disk) is said once,
+// the file is cut back to its last whole line, so that no half line can
+// read as another key, and the game goes on.
 void put(const std::string& line)
 {
-    if (!out)
+    if (recfd < 0)
         return;
-    if (std::fputs(line.c_str(), out) >= 0 && std::fflush(out) == 0)
+    size_t done = 0;
+    int err = 0;
+    while (done < line.size() && !err) {
+        ssize_t n = write(recfd, line.data() + done, line.size() - done);
+        if (n > 0)
+            done += (size_t)n;
+        else if (n == 0 || errno != EINTR)
+            err = n == 0 ? ENOSPC : errno;
+    }
+    if (!err) {
+        written += (off_t)done;
         return;
+    }
     std::fprintf(stderr, "Kelto: the recording %s could not be written (%s); the game goes on without it\n",
-                 outname.c_str(), std::strerror(errno));
-    std::fclose(out);
-    out = nullptr;
+                 outname.c_str(), std::strerror(err));
+    if (ftruncate(recfd, written) != 0)
+        std::fprintf(stderr, "Kelto: %s may end in half a line\n", outname.c_str());
+    close(recfd);
+    recfd = -1;
     writefailed = true;
 }
 
@@ -260,23 +276,17 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why)
 
 bool recordopen(const char* path, std::string* why)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    recfd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (recfd < 0) {
         *why = errno == EEXIST ? std::string(path) + " already exists: a recording never overwrites a file"
                                : std::string("cannot make ") + path + ": " + std::strerror(errno);
         return false;
     }
-    out = fdopen(fd, "w");
-    if (!out) {
-        *why = std::string("cannot write ") + path + ": " + std::strerror(errno);
-        close(fd);
-        unlink(path);
-        return false;
-    }
     outname = path;
+    written = 0;
     writefailed = false;
     put(header());
-    if (!out) {
+    if (recfd < 0) {
         *why = std::string("cannot write ") + path;
         unlink(path);
         return false;
@@ -323,12 +333,9 @@ bool recordingend()
     nextdemo = 0;
     demoing = false;
     key_hold_keyboard(false);
-    if (out && std::fclose(out) != 0) {
-        std::fprintf(stderr, "Kelto: the recording %s could not be written (%s)\n", outname.c_str(),
-                     std::strerror(errno));
-        writefailed = true;
-    }
-    out = nullptr;
+    if (recfd >= 0)
+        close(recfd);
+    recfd = -1;
     bool ok = !writefailed;
     writefailed = false;
     return ok;
@@ -353,4 +360,4 @@ bool recordingafterpass(long pass)
     return true;
 }
 
-const passhooks* recordinghooks() { return out || !demo.empty() ? &hooks : nullptr; }
+const passhooks* recordinghooks() { return recfd >= 0 || !demo.empty() ? &hooks : nullptr; }

@@ -7,7 +7,9 @@
 #include "tests/game_fixture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -249,6 +251,42 @@ TEST(Recording, KeyboardHeldWhileADemoPlays)
                 taken.push_back({r.pass, r.c});
         EXPECT_TRUE(recordingend());
         EXPECT_EQ(taken, k.taken);
+    }
+}
+
+// A disk that fills up while the game records: the game plays on, the file
+// keeps only whole lines (half a line could read as another key), and the
+// end of the recording reports the loss.
+TEST(Recording, AFullDiskCostsTheRecordingNotTheGame)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::vector<keyline> keys;
+    for (long pass = 10; pass < 50; pass++)
+        keys.push_back({pass, 115});
+    keys.push_back({100, 27});
+    fixture::outcome o = fixture::inchild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);  // the file size limit stands in for the full disk
+        rlimit room = {260, 260};
+        std::string why;
+        if (setrlimit(RLIMIT_FSIZE, &room) != 0 || !recordopen("full.txt", &why))
+            std::_Exit(4);
+        std::printf("%zu\n", play(keys).size());
+        std::fflush(stdout);
+        std::_Exit(recordingend() ? 0 : 3);
+    });
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, "100\n") << "the game played on to its Escape";
+    std::string text = fixture::readfile("full.txt");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    recording rec;
+    std::string why;
+    ASSERT_TRUE(readtext(text, &rec, &why)) << why;
+    ASSERT_GT(rec.keys.size(), 0u);
+    ASSERT_LT(rec.keys.size(), keys.size());
+    for (size_t i = 0; i < rec.keys.size(); i++) {
+        EXPECT_EQ(rec.keys[i].frame, keys[i].frame);
+        EXPECT_EQ(rec.keys[i].code, 115);
     }
 }
 
