@@ -195,6 +195,12 @@ void BM_Present(benchmark::State& state, const char* row)
             counter("present_mean_ms", mean(f.present_ms));
             counter("present_p99_ms", percentile(f.present_ms, 0.99));
         }
+        if (f.startup_presents >= 0)
+            counter("startup_presents", f.startup_presents);
+        if (f.vsync >= 0)
+            counter("vsync", f.vsync);
+        if (f.swap_interval >= 0)
+            counter("swap_interval", f.swap_interval);
         counter("cpu_per_s", f.cpu_per_s());
         counter("xserver_cpu_per_s", f.xcpu_per_s());
         if (!f.latency_ms.empty()) {

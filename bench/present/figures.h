@@ -95,12 +95,19 @@ struct SubjectFigures {
     double seconds = 0, cpu = 0, xcpu = 0;
     bool has_xcpu = true;
     std::string renderer;
+    int vsync = -1, swap_interval = -1, startup_presents = -1;  // -1: not reported
     int keys_typed = 0;
 
     void add(const ChildRun& run)
     {
         if (run.values.count("startup_ms"))
             startup_ms.push_back(run.values.at("startup_ms"));
+        if (run.values.count("startup_presents"))
+            startup_presents = (int)run.values.at("startup_presents");
+        if (run.values.count("vsync"))
+            vsync = (int)run.values.at("vsync");
+        if (run.values.count("swap_interval"))
+            swap_interval = (int)run.values.at("swap_interval");
         if (run.words.count("renderer"))
             renderer = run.words.at("renderer");
         for (double l : run.latencies)

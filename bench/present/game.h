@@ -75,10 +75,12 @@ void before_pass(long)
         std::printf("loaded_ns %lld\n", (long long)retrace_now());
 }
 
-// The renderer the backend chose, as SDL names it, and whether its vsync
-// is on.
+// The renderer the backend chose, as SDL names it, whether its vsync is
+// on, and how many pictures it presented up to the first frame (that one
+// included).
 void report_renderer()
 {
+    std::printf("startup_presents %ld\n", sdl_presents());
     SDL_RendererInfo info;
     SDL_Renderer* renderer = sdl_window() ? SDL_GetRenderer(sdl_window()) : nullptr;
     if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
