@@ -223,8 +223,11 @@ def case_launch(x, args):
 
 def case_scroll(x, args):
     # Typed in one burst, the keys wait in the keyboard buffer and the game
-    # takes one a pass, as in a replay with all four typed at one pass.
-    burst = [(MINUS, "minus"), (MINUS, "minus"), (MINUS, "minus"), (PLUS, "plus")]
+    # takes one a pass, as in a replay with all five typed at one pass. The
+    # view ends one row above any it showed on the way (-1, -2, -1, -2, -3),
+    # so the last screen can be told from the earlier ones even when the
+    # ball lies perfectly still.
+    burst = [(MINUS, "minus"), (MINUS, "minus"), (PLUS, "plus"), (MINUS, "minus"), (MINUS, "minus")]
     table = Table(args)
     runs = table.runs([(0, code) for code, _ in burst], 150)
     for run in runs:
@@ -238,9 +241,9 @@ def case_scroll(x, args):
     captures = capture(game, 2.0)
     game.kill()
     run, passes = place(captures, typed, runs, args.work)
-    print("captures after - - - +, as passes after the first key in the replay:", passes)
+    print("captures after - - + - -, as passes after the first key in the replay:", passes)
     # The screen shown from the pass after the last key is taken: a capture
-    # of one that no earlier pass shows proves all four were applied.
+    # of one that no earlier pass shows proves all five were applied.
     last = len(burst) - 1
     before_last = {run.pictures[p] for p in range(1, last + 1)} | {table.rest_picture}
     after = [p for (_, picture), p in zip(captures, passes) if p > last and picture not in before_last]
