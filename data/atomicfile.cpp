@@ -1,6 +1,8 @@
 #include "data/atomicfile.h"
 
 #include <cerrno>
+#include <cstring>
+#include <stdio.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,11 +39,54 @@ FILE* atomic_open(const char* target, atomic_temp* temp) {
 }
 
 int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok) {
-    // A write error the stream still holds in its buffer shows up here.
-    if (ok && fflush(fp) != 0) ok = false;
-    if (fclose(fp) != 0) ok = false;
-    temp->buffer = std::vector<char>();
-    if (ok && rename(temp->name.c_str(), target) == 0) return 1;
+    if (!atomic_finish(fp, temp, ok)) return 0;
+    if (rename(temp->name.c_str(), target) == 0) return 1;
+    int err = errno;
     unlink(temp->name.c_str());
+    errno = err;
     return 0;
+}
+
+bool atomic_finish(FILE* fp, atomic_temp* temp, bool ok) {
+    // A write error the stream still holds in its buffer shows up here.
+    int err = ok ? 0 : errno;
+    if (ok && fflush(fp) != 0) ok = false, err = errno;
+    if (fclose(fp) != 0 && ok) ok = false, err = errno;
+    temp->buffer = std::vector<char>();
+    if (ok) return true;
+    unlink(temp->name.c_str());
+    errno = err;
+    return false;
+}
+
+int atomic_place(atomic_temp* temp, const char* target) {
+    // A hard link takes the name only if it is free; the temporary name then
+    // goes. Where the file system has no hard links, a rename that refuses
+    // to replace does the same.
+    int placed = link(temp->name.c_str(), target);
+#ifdef RENAME_NOREPLACE
+    if (placed != 0 && errno != EEXIST)
+        placed = renameat2(AT_FDCWD, temp->name.c_str(), AT_FDCWD, target, RENAME_NOREPLACE);
+#endif
+    int err = errno;
+    if (placed == 0 || err != EEXIST) unlink(temp->name.c_str());
+    errno = err;
+    return placed == 0 ? 1 : 0;
+}
+
+void atomic_discard(atomic_temp* temp) { unlink(temp->name.c_str()); }
+
+const char* write_failure(int err) {
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT: return "no room left on the disk";
+    case EACCES:
+    case EPERM: return "no permission to write there";
+    case EROFS: return "the disk is read-only";
+    case EFBIG: return "the file would be too large";
+    case ENOENT:
+    case ENOTDIR: return "no such folder";
+    case EISDIR: return "a folder has that name";
+    default: return strerror(err);
+    }
 }

@@ -27,3 +27,19 @@ FILE* atomic_open(const char* target, atomic_temp* temp);
 // other case the temporary file is removed, target is left as it was, and the
 // result is 0.
 int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok);
+
+// The same ending in two steps, for a file that must never replace another:
+// atomic_finish flushes and closes the temporary file (removing it and
+// returning false if that fails or ok is false); atomic_place then gives it
+// the name target only if no file has that name yet. atomic_place returns 1,
+// or 0 with errno set (EEXIST: the name is taken, and the temporary file is
+// kept for another name; otherwise it is removed).
+bool atomic_finish(FILE* fp, atomic_temp* temp, bool ok);
+int atomic_place(atomic_temp* temp, const char* target);
+// Removes a finished temporary file that will not be placed.
+void atomic_discard(atomic_temp* temp);
+
+// Why a file could not be written, in a few words for a message, from the
+// errno of the failure: "no room left on the disk", "no permission to write
+// there", ...
+const char* write_failure(int err);

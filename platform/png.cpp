@@ -1,10 +1,9 @@
 #include "platform/png.h"
+
+#include "data/atomicfile.h"
 #include "platform/framestore.h"
 
 #include <png.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -14,18 +13,44 @@
 
 namespace {
 
-// Rows of 3 bytes a pixel (RGB) or 4 (RGBA).
+// libpng reports through these instead of printing: a failure is told once,
+// by the caller, in our words.
+struct writestate {
+    FILE* fp;
+    int err;  // errno of the first failed write
+};
+
+void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_warning(png_structp, png_const_charp) {}
+
+void on_write(png_structp png, png_bytep data, png_size_t length)
+{
+    writestate* w = (writestate*)png_get_io_ptr(png);
+    if (std::fwrite(data, 1, length, w->fp) != length) {
+        w->err = errno ? errno : EIO;
+        png_error(png, "write");
+    }
+}
+
+void on_flush(png_structp png) { std::fflush(((writestate*)png_get_io_ptr(png))->fp); }
+
+// The picture onto fp, rows of 3 bytes a pixel (RGB) or 4 (RGBA); false
+// with errno set if it could not be written.
 bool write_stream(FILE* fp, int width, int height, const unsigned char* pixels, int channels = 3)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
+    writestate w = {fp, 0};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+    if (!png) {
+        errno = ENOMEM;
         return false;
+    }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        errno = w.err ? w.err : ENOMEM;
         return false;
     }
-    png_init_io(png, fp);
+    png_set_write_fn(png, &w, on_write, on_flush);
     png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8,
                  channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -37,21 +62,27 @@ bool write_stream(FILE* fp, int width, int height, const unsigned char* pixels, 
     return true;
 }
 
-// Through a temporary file renamed over path, so a failed write leaves no
-// partial file.
+// The picture in a finished temporary file beside target (a name that is
+// not replaced, only lends the temporary file its folder and start), ready
+// to be placed; false with errno set if it could not be written.
+bool write_temp(const char* target, int width, int height, const unsigned char* rgb, atomic_temp* temp)
+{
+    FILE* fp = atomic_open(target, temp);
+    if (!fp)
+        return false;
+    bool ok = write_stream(fp, width, height, rgb);
+    return atomic_finish(fp, temp, ok);
+}
+
+// Replaces path only once the whole picture is written.
 bool write_file(const char* path, int width, int height, const unsigned char* pixels, int channels)
 {
-    std::string temp = std::string(path) + ".part";
-    FILE* fp = std::fopen(temp.c_str(), "wb");
+    atomic_temp temp;
+    FILE* fp = atomic_open(path, &temp);
     if (!fp)
         return false;
     bool ok = write_stream(fp, width, height, pixels, channels);
-    ok = (std::fclose(fp) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return atomic_close(fp, &temp, path, ok) == 1;
 }
 
 }  // namespace
@@ -68,34 +99,38 @@ bool write_png_rgba(const char* path, int width, int height, const unsigned char
 
 bool write_png_rgb_new(const char* path, int width, int height, const unsigned char* rgb)
 {
-    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
+    atomic_temp temp;
+    if (!write_temp((std::string(path) + ".new").c_str(), width, height, rgb, &temp))
         return false;
-    FILE* fp = fdopen(fd, "wb");
-    if (!fp) {
-        close(fd);
-        unlink(path);
-        return false;
-    }
-    bool ok = write_stream(fp, width, height, rgb);
-    ok = (std::fclose(fp) == 0) && ok;
-    if (!ok) {
-        unlink(path);
-        errno = EIO;
-    }
-    return ok;
+    if (atomic_place(&temp, path))
+        return true;
+    int err = errno;
+    if (err == EEXIST)
+        atomic_discard(&temp);
+    errno = err;
+    return false;
 }
 
-std::string save_screenshot(const unsigned char* rgb)
+std::string save_screenshot(const unsigned char* rgb, std::string* why)
 {
+    // The picture is written once, then given the first free name.
+    atomic_temp temp;
+    if (!write_temp("kelto-NNNN.png", kScreenWidth, kScreenHeight, rgb, &temp)) {
+        *why = write_failure(errno);
+        return "";
+    }
     for (int n = 0; n < 10000; n++) {
         char name[32];
         std::snprintf(name, sizeof name, "kelto-%04d.png", n);
-        if (write_png_rgb_new(name, kScreenWidth, kScreenHeight, rgb))
+        if (atomic_place(&temp, name))
             return name;
-        if (errno != EEXIST)
-            break;
+        if (errno != EEXIST) {
+            *why = write_failure(errno);
+            return "";
+        }
     }
+    atomic_discard(&temp);
+    *why = "kelto-0000.png to kelto-9999.png are all taken";
     return "";
 }
 

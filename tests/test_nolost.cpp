@@ -1,4 +1,5 @@
-// Replacing a file must never lose it: save_pcx and keltodat pack, writing
+// Replacing a file must never lose it: save_pcx, keltodat pack and the PNG
+// writer, writing
 // over an existing file, meet a full disk, a file-size limit or a folder that
 // cannot be written. Each time the old file stays byte for byte as it was and
 // no temporary file is left beside it. Every case runs in a child process of
@@ -22,6 +23,7 @@
 
 #include "data/pcx.h"
 #include "platform/modex.h"
+#include "platform/png.h"
 #include "tests/game_fixture.h"
 
 namespace {
@@ -122,12 +124,29 @@ int packmembers(const std::string& target, const std::string& inputs)
     return o.status;
 }
 
+// A 320x240 PNG of noise, which no compression makes small.
+bytes noisergb()
+{
+    bytes rgb(320 * 240 * 3);
+    unsigned seed = 777;
+    for (unsigned char& c : rgb) {
+        seed = seed * 1103515245u + 12345u;
+        c = (unsigned char)(seed >> 24);
+    }
+    return rgb;
+}
+
+int writepng(const std::string& target, const std::string&)
+{
+    return write_png_rgb(target.c_str(), 320, 240, noisergb().data()) ? 0 : 1;
+}
+
 struct writer {
     const char* name;
     int (*replace)(const std::string& target, const std::string& inputs);  // 0 when it succeeded
 };
 
-const writer kWriters[] = {{"SavePcx", savenoise}, {"KeltodatPack", packmembers}};
+const writer kWriters[] = {{"SavePcx", savenoise}, {"KeltodatPack", packmembers}, {"WritePng", writepng}};
 
 // ---- the cases -----------------------------------------------------------------
 
@@ -209,5 +228,42 @@ INSTANTIATE_TEST_SUITE_P(Replace, NothingLost, ::testing::Combine(::testing::Val
                          [](const ::testing::TestParamInfo<std::tuple<writer, failure>>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });
+
+// A screenshot that cannot be saved leaves nothing behind and is told once,
+// in our words, by the caller: libpng prints nothing of its own.
+TEST(NothingLost, ScreenshotFailureToldInOurWords)
+{
+    struct Case {
+        const char* name;
+        bool (*before)(const std::string& dir);
+        bool (*arm)(const std::string& dir);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"full disk", smalltmpfs, nothing, "no room left on the disk"},
+        {"read-only folder", smalltmpfs, readonlymount, "the disk is read-only"},
+        {"folder without write access", nothing, noaccess, "no permission to write there"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string dir = fixture::scratchdir();
+        chmod(dir.c_str(), 0755);
+        fixture::outcome o = fixture::inchild([&] {
+            if (!k.before(dir) || !k.arm(dir) || chdir(dir.c_str()) != 0)
+                _exit(kSkip);
+            std::string why;
+            std::string name = save_screenshot(noisergb().data(), &why);
+            std::printf("%s|%s|", name.c_str(), why.c_str());
+            for (const std::string& n : fixture::listdir("."))
+                std::printf(" %s", n.c_str());
+        });
+        chmod(dir.c_str(), 0755);
+        if (o.status == kSkip)
+            GTEST_SKIP() << "cannot set up \"" << k.name << "\" here (a small tmpfs needs root or user namespaces)";
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, std::string("|") + k.why + "|") << "the name, the reason, and the folder";
+        EXPECT_EQ(o.err, "");
+    }
+}
 
 }  // namespace

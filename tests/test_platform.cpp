@@ -7,6 +7,7 @@
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
 #include "platform/png.h"
+#include "tests/fixture.h"
 
 #include <unistd.h>
 
@@ -380,8 +381,9 @@ TEST(Screenshot, NeverOverwritesAndTakesTheFirstFreeNumber)
         std::fclose(f);
     }
     bytes rgb(320 * 240 * 3, 40);
-    EXPECT_EQ(save_screenshot(rgb.data()), "kelto-0001.png");
-    EXPECT_EQ(save_screenshot(rgb.data()), "kelto-0003.png");
+    std::string why;
+    EXPECT_EQ(save_screenshot(rgb.data(), &why), "kelto-0001.png");
+    EXPECT_EQ(save_screenshot(rgb.data(), &why), "kelto-0003.png");
     std::ifstream kept("kelto-0002.png");
     std::string text((std::istreambuf_iterator<char>(kept)), {});
     EXPECT_EQ(text, "mine");
@@ -391,6 +393,8 @@ TEST(Screenshot, NeverOverwritesAndTakesTheFirstFreeNumber)
     EXPECT_EQ(std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8), 0);
     EXPECT_FALSE(write_png_rgb_new("kelto-0000.png", 320, 240, rgb.data()));
     EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(fixture::listdir("."),
+              (std::vector<std::string>{"kelto-0000.png", "kelto-0001.png", "kelto-0002.png", "kelto-0003.png"}));
     ASSERT_EQ(chdir(old), 0);
     std::system((std::string("rm -rf ") + dir).c_str());
 }

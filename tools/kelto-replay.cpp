@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         }
     for (const shot& s : shots)
         if (!failed && !write_png_rgb(s.path.c_str(), kScreenWidth, kScreenHeight, s.rgb.data())) {
-            std::fprintf(stderr, "kelto-replay: cannot write %s\n", s.path.c_str());
+            std::fprintf(stderr, "kelto-replay: cannot write %s: %s\n", s.path.c_str(), write_failure(errno));
             failed = true;
         }
     if (trace) {
@@ -209,7 +209,7 @@ int main(int argc, char** argv)
         FILE* fp = trace;
         trace = nullptr;
         if (!atomic_close(fp, &tracetemp, tracepath.c_str(), ok) && !failed) {
-            std::fprintf(stderr, "kelto-replay: writing the trace failed\n");
+            std::fprintf(stderr, "kelto-replay: cannot write %s: %s\n", tracepath.c_str(), write_failure(errno));
             failed = true;
         }
     }

@@ -80,9 +80,10 @@ void sdl_save_screenshot()
 {
     static unsigned char rgb[kScreenWidth * kScreenHeight * 3];
     fs_window_rgb(sdl_shown(), sdl_shown_palette(), rgb);
-    std::string name = save_screenshot(rgb);
+    std::string why;
+    std::string name = save_screenshot(rgb, &why);
     if (name.empty())
-        std::fprintf(stderr, "Kelto: could not save a screenshot in this folder\n");
+        std::fprintf(stderr, "Kelto: could not save a screenshot: %s\n", why.c_str());
     else
         std::fprintf(stderr, "Kelto: saved %s\n", name.c_str());
     if (!name.empty() && on_screenshot)
