@@ -14,20 +14,23 @@
 #include <vector>
 
 int setting_scale = 3;
+int setting_renderer = 0;
+const char* const renderer_words[] = {"auto", "gpu", "software"};
 bool setting_fullscreen = false;
 bool setting_pause_on_focus_loss = true;
 
 namespace {
 
-enum row_type { t_int, t_bool, t_bind };
+enum row_type { t_int, t_bool, t_choice, t_bind };
 
 struct row {
     const char* name;
     row_type type;
-    void* var;       // int, bool, or the inputs of one action
+    void* var;       // int (a number or a choice), bool, or the inputs of one action
     const char* def;  // the default, as a value in the file
-    int lo, hi;      // the range of a whole number
+    int lo, hi;      // the range of a whole number, or of a choice's words
     const char* help;
+    const char* const* words = nullptr;  // a choice's, lo to hi
 };
 
 const row rows[] = {
@@ -35,6 +38,9 @@ const row rows[] = {
     {"fullscreen", t_bool, &setting_fullscreen, "no", 0, 0, "start in full screen"},
     {"pause_on_focus_loss", t_bool, &setting_pause_on_focus_loss, "yes", 0, 0,
      "pause when the window loses the keyboard"},
+    {"renderer", t_choice, &setting_renderer, "auto", 0, 2,
+     "how the window is drawn: auto, gpu or software (KELTO_RENDERER, when set, comes first)",
+     renderer_words},
     {"bind_launch", t_bind, bindings[bind_launch], "", 0, 0, "further keys or buttons for space (launch)"},
     {"bind_nudge_up", t_bind, bindings[bind_nudge_up], "", 0, 0, "... for s (nudge up)"},
     {"bind_nudge_left", t_bind, bindings[bind_nudge_left], "", 0, 0, "... for a (nudge left)"},
@@ -109,6 +115,18 @@ bool parse_value(const row& r, const std::string& text, value* v, std::string* w
         *why = "'" + shown(text) + "' is not yes or no";
         return false;
     }
+    case t_choice: {
+        std::string all;
+        for (int i = r.lo; i <= r.hi; i++) {
+            if (strcasecmp(text.c_str(), r.words[i]) == 0 && text.size() == std::strlen(r.words[i])) {
+                v->number = i;
+                return true;
+            }
+            all += std::string(i == r.lo ? "" : i == r.hi ? " or " : ", ") + r.words[i];
+        }
+        *why = "'" + shown(text) + "' is not " + all;
+        return false;
+    }
     case t_bind:
         return bind_parse(text, v->inputs, why);
     }
@@ -118,7 +136,7 @@ bool parse_value(const row& r, const std::string& text, value* v, std::string* w
 value current(const row& r)
 {
     value v = {};
-    if (r.type == t_int)
+    if (r.type == t_int || r.type == t_choice)
         v.number = *(int*)r.var;
     else if (r.type == t_bool)
         v.yes = *(bool*)r.var;
@@ -129,7 +147,7 @@ value current(const row& r)
 
 void store(const row& r, const value& v)
 {
-    if (r.type == t_int)
+    if (r.type == t_int || r.type == t_choice)
         *(int*)r.var = v.number;
     else if (r.type == t_bool)
         *(bool*)r.var = v.yes;
@@ -144,6 +162,8 @@ std::string format(const row& r)
         return std::to_string(v.number);
     if (r.type == t_bool)
         return v.yes ? "yes" : "no";
+    if (r.type == t_choice)
+        return r.words[v.number];
     return bind_format(v.inputs);
 }
 

@@ -15,6 +15,10 @@
 extern int setting_scale;  // the window: this many times 320x240
 extern bool setting_fullscreen;
 extern bool setting_pause_on_focus_loss;
+// How the window is drawn: 0 auto, 1 gpu, 2 software, named by
+// renderer_words.
+extern int setting_renderer;
+extern const char* const renderer_words[3];
 
 // The file in use: the one given to settings_use_file, else
 // $XDG_CONFIG_HOME/kelto/kelto.cfg, else ~/.config/kelto/kelto.cfg; "" when

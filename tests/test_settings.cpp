@@ -54,11 +54,12 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
         bool fullscreen, pause;
         const char* launch;
         const char* warnings;
+        int renderer = 0;
     };
     const Case cases[] = {
         {"empty", "", 3, false, true, "", ""},
-        {"good", "scale = 4\nfullscreen = yes\npause_on_focus_loss = no\nbind_launch = up pad_x\n", 4, true,
-         false, "up pad_x", ""},
+        {"good", "scale = 4\nfullscreen = yes\npause_on_focus_loss = no\nbind_launch = up pad_x\nrenderer = GPU\n",
+         4, true, false, "up pad_x", "", 1},
         {"comments, blanks, spacing and CRLF", "# mine\n\n  scale=2   # small\r\n\tfullscreen\t=\tON\r\n", 2, true,
          true, "", ""},
         {"no newline at the end", "scale = 5", 5, false, true, "", ""},
@@ -81,6 +82,8 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
          "k.cfg:2: scale: 'x' is not a whole number; using 4\n"},
         {"not yes or no", "fullscreen = maybe\n", 3, false, true, "",
          "k.cfg:1: fullscreen: 'maybe' is not yes or no; using no\n"},
+        {"not one of the choices", "renderer = vulkan\n", 3, false, true, "",
+         "k.cfg:1: renderer: 'vulkan' is not auto, gpu or software; using auto\n"},
         {"no such key", "bind_launch = up warp\n", 3, false, true, "",
          "k.cfg:1: bind_launch: 'warp' names no key or button; using none\n"},
         {"a game key", "bind_launch = up s\n", 3, false, true, "",
@@ -98,6 +101,7 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
         EXPECT_EQ(setting_fullscreen, c.fullscreen);
         EXPECT_EQ(setting_pause_on_focus_loss, c.pause);
         EXPECT_EQ(launch_keys(), c.launch);
+        EXPECT_EQ(setting_renderer, c.renderer);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/sdl/backend.h"
 
 #include "platform/sdl/sdl.h"
+#include "platform/settings.h"
 
 #include <SDL_syswm.h>
 #include <dirent.h>
@@ -144,6 +145,8 @@ sdl_renderer_choice sdl_choose_renderer(const char* setting, const sdl_machine& 
 SDL_Renderer* sdl_make_renderer(SDL_Window* window, bool vsync_wanted)
 {
     const char* setting = getenv("KELTO_RENDERER");
+    if (!setting || !*setting)
+        setting = renderer_words[setting_renderer];
     bool understood;
     sdl_renderer_choice choice = sdl_choose_renderer(setting, look_at_machine(window), &understood);
     if (!understood)
