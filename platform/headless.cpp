@@ -5,6 +5,7 @@
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
+#include "platform/sound.h"
 
 #include <algorithm>
 #include <vector>
@@ -58,6 +59,7 @@ void x_page_flip(int x, int y)
 {
     retrace();
     fs_flip(x, y);
+    sound_retrace(true);
     present();
 }
 
@@ -66,6 +68,7 @@ void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color
     retrace();
     fs_load_palette(palette, num_colors, start_color);
     palette_loads++;
+    sound_retrace(false);
     present();
 }
 

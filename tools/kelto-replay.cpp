@@ -14,6 +14,7 @@
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "platform/png.h"
+#include "tools/replay/soundtrack.h"
 
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ struct shot {
 long frames = 600;
 std::string keyspath;
 std::string tracepath;
+std::string wavpath;
 std::vector<keyline> keys;  // in frame order
 size_t nextkey = 0;
 std::vector<shot> shots;
@@ -73,8 +75,8 @@ const clicommand kCommand = {
     1,
     "play a Kelto table without a window",
     "Runs the game on ./kelto.dat without a window, as fast as it can, exactly as the game loads "
-    "and plays it: keys typed from a file, a trace of the ball and screenshots of chosen frames. "
-    "Every argument is checked before any file is opened; the trace and the shots are written "
+    "and plays it: keys typed from a file, a trace of the ball, screenshots of chosen frames and the sound track. "
+    "Every argument is checked before any file is opened; the trace, the shots and the track are written "
     "once the run is over, so a refused or failed run leaves the files it names as they were.",
     {
         {"--table", "FILE", "play this archive instead of ./kelto.dat",
@@ -108,6 +110,13 @@ const clicommand kCommand = {
              if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, 1L << 40, &f))
                  clifail(std::string("--shot wants F:FILE.png, F from 1: ") + v);
              shots.push_back(shot{f, colon + 1, {}});
+         }},
+        {"--wav", "FILE",
+         "the sound track, 48 kHz stereo 16-bit: 48,000 / 59.94 frames for each retrace the game waited "
+         "for (one a pass, three for a pass with a bumper flash), rounded down",
+         [](const char* v) {
+             once("--wav");
+             wavpath = v;
          }},
     },
     {
@@ -157,10 +166,15 @@ void opentrace()
     std::fputs("frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n", trace);
 }
 
-void beforepass(long) { loadsatstart = headless_palette_loads(); }
+void beforepass(long)
+{
+    loadsatstart = headless_palette_loads();
+    soundtrack_beforepass();
+}
 
 void beforekeys(long pass)
 {
+    soundtrack_beforekeys();
     for (; nextkey < keys.size() && keys[nextkey].frame <= pass; nextkey++)
         key_push(keys[nextkey].code);  // a full keyboard buffer drops it
     for (shot& s : shots)
@@ -175,6 +189,7 @@ void beforekeys(long pass)
 bool afterpass(long pass)
 {
     lastpass = pass;
+    soundtrack_afterpass();
     if (trace)
         std::fprintf(trace, "%ld,%.9g,%.9g,%.9g,%.9g,%d,%d\n", pass, (double)ballx, (double)bally,
                      (double)ballmomx, (double)ballmomy, (int)cameray,
@@ -192,6 +207,11 @@ int main(int argc, char** argv)
     if (!tracepath.empty())
         opentrace();
     headless_reset();
+    std::string why;
+    if (!wavpath.empty() && !soundtrack_open(wavpath, &why)) {
+        std::fprintf(stderr, "kelto-replay: %s\n", why.c_str());
+        return 2;
+    }
     passhooks hooks = {beforekeys, afterpass, beforepass};
     rungame(&hooks);
     for (const shot& s : shots)
@@ -204,6 +224,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "kelto-replay: cannot write %s: %s\n", s.path.c_str(), write_failure(errno));
             failed = true;
         }
+    if (!wavpath.empty() && !soundtrack_close(!failed))
+        failed = true;
     if (trace) {
         bool ok = !failed && !std::ferror(trace);
         FILE* fp = trace;

@@ -3,9 +3,11 @@
 // the palette and the ball.
 #include "data/pcx.h"
 #include "data/wadpack.h"
+#include "data/wavsave.h"
 #include "platform/modex.h"
 #include "tools/table/layout.h"
 #include "tools/table/paint.h"
+#include "tools/table/sounds.h"
 
 #include <cstdio>
 #include <string>
@@ -83,6 +85,15 @@ int main(int argc, char** argv)
     members[2].bytes.assign(pal, pal + 768);
     members[3].bytes = {1, 0};  // one item
     members[3].bytes.insert(members[3].bytes.end(), ballbitmap, ballbitmap + kBallBitmapSize);
+    const struct {
+        const char* name;
+        std::vector<int16_t> samples;
+    } sounds[] = {{"BUMPER.WAV", bumpersound()},
+                  {"WALL.WAV", wallsound()},
+                  {"LAUNCH.WAV", launchsound()},
+                  {"NUDGE.WAV", nudgesound()}};
+    for (const auto& s : sounds)
+        members.push_back(wad_member{s.name, wav_file(1, kTableSoundRate, s.samples)});
 
     std::string why;
     if (!wad_pack(out.c_str(), members, &why)) {

@@ -1,0 +1,22 @@
+// What the table sounds like: the archive's sound members, and the events
+// of each pass worked out from the game state around it. Nothing here changes
+// what the game computes; a program that wants sound calls these from its
+// pass hooks.
+#pragma once
+
+// Loads "bumper.wav", "wall.wav", "launch.wav" and "nudge.wav" from the
+// archive. A member that is absent leaves its event silent; one that cannot
+// be played is refused with one line on standard error, naming it and why,
+// and its event is silent too.
+void soundload(const char* archive);
+
+// The pass hooks: at the start of the pass, just before its key check, and
+// after its key. The last one starts the pass's sounds at the retrace of its
+// page flip and hands the stream out to the next retrace.
+void soundbeforepass();
+void soundbeforekeys();
+void soundafterpass();
+
+// A wall hit undoing less momentum than this (pixels a frame) is silent, so
+// that a ball rattling to rest makes no sound.
+constexpr float kWallQuiet = 0.5f;
