@@ -58,6 +58,18 @@ def ball():
     return bytes([5, 20]) + planes
 
 
+def wav(samples, channels=1, rate=48000, bits=16):
+    width = bits // 8
+    if width == 1:
+        data = bytes((v + 128) & 255 for v in samples)
+    else:
+        data = b''.join(struct.pack('<h', v) for v in samples)
+    fmt = struct.pack('<4sIHHIIHH', b'fmt ', 16, 1, channels, rate, rate * channels * width,
+                      channels * width, bits)
+    body = b'WAVE' + fmt + struct.pack('<4sI', b'data', len(data)) + data
+    return struct.pack('<4sI', b'RIFF', len(body)) + body
+
+
 def members_of(path):
     data = open(path, 'rb').read()
     _, files = struct.unpack_from('<hh', data)
@@ -114,12 +126,18 @@ def main():
     write('keys', 'launch-and-nudge', bytes([10, 32, 60, 97, 30, 100, 40, 115, 5, 43, 5, 45,
                                              20, 0, 0, 72, 10, 65]))
     write('keys', 'held-space', bytes([0, 32] * 40))
+    write('soundmember', 'mono16-48k', wav([(i * 997) % 20000 - 10000 for i in range(300)]))
+    write('soundmember', 'stereo8-11k', wav([(i * 37) % 200 - 100 for i in range(400)], 2, 11025, 8))
+    write('soundmember', 'stereo16-44k', wav([(i * 91) % 6000 for i in range(200)], 2, 44100))
+    write('soundmember', 'cut-short', wav([5] * 300)[:200])
+    write('soundmember', 'no-channels', wav([5] * 30, channels=0))
 
     if len(sys.argv) > 1:
         _, members = members_of(sys.argv[1])
         board, obj = members['PBOARD0.PCX'], members['POBJ0.PCX']
         write('draw_pcx', 'default-board', board)
         write('loadpbm', 'default-ball', struct.pack('<h', 402) + members['BALL.PBM'])
+        write('soundmember', 'default-wall', members['WALL.WAV'])
         write('loadgraphics', 'default-table',
               loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
 

@@ -5,6 +5,7 @@
 
 #include "data/wad.h"
 #include "data/wadpack.h"
+#include "data/wadread.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -102,6 +103,32 @@ TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
     ASSERT_NE(fp, nullptr);
     EXPECT_EQ(getc(fp), EOF);
     fclose(fp);
+}
+
+// A member runs to the nearest offset above its own, wherever that entry
+// stands in the directory, or to the end of the file.
+TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+    std::string path = fixture::scratchdir() + "/kelto.dat";
+    bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
+    for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
+    fixture::writefile(path, b);
+    struct Case {
+        const char* member;
+        size_t max;
+        wread_result result;
+        const char* bytes;
+    } cases[] = {
+        {"first", 100, wread_ok, "first-"}, {"middle", 100, wread_ok, "middle"}, {"last", 100, wread_ok, "last"},
+        {"last", 4, wread_ok, "last"},      {"last", 3, wread_toolarge, ""},    {"missing", 100, wread_missing, ""},
+        {"far", 100, wread_failed, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> got = {'x'};
+        int fds = fixture::openfds();
+        EXPECT_EQ(wread(path.c_str(), c.member, c.max, &got), c.result) << c.member << " " << c.max;
+        EXPECT_EQ(std::string(got.begin(), got.end()), c.bytes) << c.member << " " << c.max;
+        EXPECT_EQ(fixture::openfds(), fds) << c.member << ": stream left open";
+    }
 }
 
 TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
