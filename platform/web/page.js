@@ -22,8 +22,9 @@
   const picker = document.getElementById('table');
 
   // For the status line and for tests: what the page is doing.
-  // retraces counts the game's waits for one, page flips and palette loads.
-  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, table: '' };
+  // retraces counts the game's waits for one, page flips and palette loads;
+  // frame is the time of the animation frame that showed the last one.
+  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '' };
 
   let game = null;    // the instance in play: { module, dead, frame }
   let table = null;   // { name, bytes } or { name, missing: why }
@@ -133,6 +134,7 @@
           return;
         if (t >= deadline - FRAME_SLACK_MS) {
           kelto.retraces++;
+          kelto.frame = t;
           resolve(t);
         }
         else
