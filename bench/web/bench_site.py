@@ -18,7 +18,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, frames_at  # noqa: E402
 
 PERIOD_MS = 420000 / 25175000 * 1000  # one retrace
 
@@ -48,27 +48,6 @@ PASSLOG = r"""
 })();
 """
 
-# Animation frames at HZ on the frame clock's own grid, as a display of that
-# rate would stamp them (replaces the browser's own before the page loads).
-EMULATE = r"""
-(() => {
-  const period = 1000 / %(hz)s;
-  let queue = [], id = 0;
-  const native = window.requestAnimationFrame.bind(window);
-  const run = () => {
-    const t = Math.floor(performance.now() / period) * period;
-    const now = queue;
-    queue = [];
-    now.forEach(([, cb]) => cb(t));
-    setTimeout(run, Math.max(0, t + period - performance.now()));
-  };
-  setTimeout(run, 0);
-  window.requestAnimationFrame = cb => { queue.push([++id, cb]); return id; };
-  window.cancelAnimationFrame = n => { queue = queue.filter(([k]) => k !== n); };
-})();
-"""
-
-
 def cpu_ticks(pids):
     total = 0
     for pid in pids:
@@ -86,7 +65,7 @@ def rate(url, hz, passes=600):
     spread of the pass interval from one retrace."""
     with Browser() as b:
         if hz:
-            b.before_load(EMULATE % {"hz": hz})
+            b.before_load(frames_at(hz))
         b.before_load(PASSLOG)
         b.go(url)
         b.wait("window.kelto && kelto.passes > 0")

@@ -38,6 +38,31 @@ class Server:
         self.close()
 
 
+def frames_at(hz):
+    """A script that replaces the browser's animation frames, before the
+    page loads, with frames at hz stamped on the frame clock's own grid, as
+    a display of that rate would stamp them. While window.framesPaused is
+    true none come, as for a page hidden in a background tab."""
+    return r"""
+(() => {
+  const period = 1000 / %s;
+  let queue = [], id = 0;
+  const run = () => {
+    const t = Math.floor(performance.now() / period) * period;
+    if (!window.framesPaused) {
+      const now = queue;
+      queue = [];
+      now.forEach(([, cb]) => cb(t));
+    }
+    setTimeout(run, Math.max(0, t + period - performance.now()));
+  };
+  setTimeout(run, 0);
+  window.requestAnimationFrame = cb => { queue.push([++id, cb]); return id; };
+  window.cancelAnimationFrame = n => { queue = queue.filter(([k]) => k !== n); };
+})();
+""" % hz
+
+
 # Keys as a US keyboard sends them: key, code, text, Windows key code.
 KEYS = {
     " ": ("Space", " ", 32), "s": ("KeyS", "s", 83), "a": ("KeyA", "a", 65), "d": ("KeyD", "d", 68),

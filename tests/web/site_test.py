@@ -24,7 +24,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 import replay as rp  # noqa: E402
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, frames_at  # noqa: E402
 
 SPACE, S, A, D, PLUS, MINUS = 32, 115, 97, 100, 43, 45
 
@@ -74,13 +74,15 @@ CANVAS = r"""
 class Page:
     """The site, served from a copy in the work folder, in one browser."""
 
-    def __init__(self, args, touch=False, width=1000, height=800):
+    def __init__(self, args, touch=False, width=1000, height=800, hz=None):
         self.args = args
         self.site = os.path.join(args.work, "site")
         if not os.path.exists(self.site):
             shutil.copytree(args.site, self.site)
         self.server = Server(self.site)
         self.browser = Browser(width, height, touch=touch)
+        if hz:
+            self.browser.before_load(frames_at(hz))
         self.browser.before_load(DRAWLOG)
 
     def open(self, query=""):
@@ -362,6 +364,25 @@ def case_escape(args):
         page.browser.wait("kelto.state === 'running' && kelto.passes > 5", 10, "a new game")
         assert page.kelto()["passes"] < ended + 5
     print("Escape ended the game after %d passes; a key started a new one" % ended)
+
+
+def case_hidden(args):
+    # On a 120 Hz display a game that rushed through the retraces it missed
+    # while hidden would take a pass every frame, twice its rate.
+    with Page(args, hz=120) as page:
+        page.open()
+        page.wait_pass(60)
+        page.browser.evaluate("window.framesPaused = true")
+        held = page.kelto()["passes"]
+        time.sleep(2)
+        assert page.kelto()["passes"] == held, "the game went on without animation frames"
+        page.browser.evaluate("window.framesPaused = false")
+        back = time.monotonic()
+        time.sleep(1)
+        went = page.kelto()["passes"] - held
+        took = time.monotonic() - back
+        assert went <= took * 60 + 6, "%d passes in the %.2f s after coming back" % (went, took)
+    print("held at pass %d without animation frames; %d passes in the %.2f s after" % (held, went, took))
 
 
 # Key events and what reaches the game: (event, codes, command).
