@@ -45,12 +45,18 @@ struct table {
 };
 
 // A box with a cup in the middle of the playfield: a floor with two walls,
-// open at the top, wide enough for the ball to fall in and stay.
+// open at the top, wide enough for the ball to fall in and stay. Nothing
+// else holds a ball: no ceiling (the window's edge stops it), and left of the
+// lane a bumper floor throws it up again.
 inline int cup(int x, int y)
 {
-    const bool floor = y >= 300 && y < 310 && x >= 130 && x < 190;
-    const bool sides = y >= 270 && y < 310 && ((x >= 130 && x < 140) || (x >= 180 && x < 190));
-    return floor || sides ? 1 : -1;
+    const bool floor = y >= 300 && y < 310 && x >= 100 && x < 220;
+    const bool sides = y >= 270 && y < 310 && ((x >= 100 && x < 110) || (x >= 210 && x < 220));
+    if (floor || sides || (x >= 282 && x < 292 && y >= 380))
+        return 1;
+    if (y < 6)
+        return 0;
+    return y >= 455 && x < 282 ? 2 : -1;
 }
 
 // A one-pixel wall across the board above the lane: a launch goes through

@@ -1,0 +1,190 @@
+// kelto-playtest on crafted tables: a cup where balls stick, a wall a fast
+// ball passes through, an open board, and the default table; its key files
+// play back in kelto-replay to the same place.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/kit_fixture.h"
+
+namespace {
+
+const std::string kBuild = KELTO_BINARY_DIR;
+const std::string kPlaytest = kBuild + "/tools/kelto-playtest";
+const std::string kReplay = kBuild + "/tools/kelto-replay";
+const std::string kDefault = kBuild + "/kelto.dat";
+
+struct place {
+    int x, y;
+    long count;
+};
+
+// The places of one list of the JSON report ("stuck", "tunnels", ...),
+// read with the layout the tool writes.
+std::vector<place> places(const std::string& json, const std::string& list)
+{
+    std::vector<place> out;
+    size_t at = json.find("\"" + list + "\": [");
+    if (at == std::string::npos)
+        return out;
+    const size_t end = json.find(']', at);
+    while ((at = json.find("{\"x\": ", at)) < end) {
+        place p{};
+        if (std::sscanf(json.c_str() + at, "{\"x\": %d, \"y\": %d, \"count\": %ld}", &p.x, &p.y, &p.count) == 3)
+            out.push_back(p);
+        at++;
+    }
+    return out;
+}
+
+long number(const std::string& json, const std::string& key)
+{
+    const size_t at = json.find("\"" + key + "\": ");
+    return at == std::string::npos ? -1 : std::atol(json.c_str() + at + key.size() + 4);
+}
+
+struct run {
+    fixture::outcome o;
+    std::string json, dir;
+};
+
+run playtest(const std::string& archive, const std::vector<std::string>& options)
+{
+    run r;
+    r.dir = fixture::scratchdir();
+    std::vector<std::string> args = options;
+    for (const char* a : {"--json", "report.json"})
+        args.push_back(a);
+    args.push_back(archive);
+    r.o = fixture::runtool(kPlaytest, args, r.dir);
+    r.json = fixture::readfile(r.dir + "/report.json");
+    return r;
+}
+
+std::string table(const fixture::pixelfn& extra) { return kit::writearchive(kit::table{extra}.members()); }
+
+TEST(Playtest, BallsStickInACup)
+{
+    const run r = playtest(table(kit::cup), {"--launches", "300", "--seed", "5"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    const std::vector<place> stuck = places(r.json, "stuck");
+    ASSERT_FALSE(stuck.empty()) << r.o.out;
+    // On the cup's floor (row 300), between its walls (columns 110-209).
+    EXPECT_TRUE(stuck[0].x >= 110 && stuck[0].x + 13 <= 210 && stuck[0].y == 287)
+        << stuck[0].x << ", " << stuck[0].y << "\n" << r.o.out;
+}
+
+TEST(Playtest, AFastBallPassesAThinWall)
+{
+    const run r = playtest(table(kit::thinwall), {"--launches", "100", "--seed", "5"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    const std::vector<place> tunnels = places(r.json, "tunnels");
+    ASSERT_FALSE(tunnels.empty()) << r.o.out;
+    // The ball's top-left corner when its centre was on the wall's row.
+    EXPECT_EQ(tunnels[0].y, 120 - 6) << r.o.out;
+}
+
+TEST(Playtest, AnOpenBoardHasNothingToCrossOrHit)
+{
+    const run r = playtest(table([](int, int) { return 0; }), {"--launches", "100", "--seed", "5"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    EXPECT_EQ(number(r.json, "launches"), 100);
+    EXPECT_TRUE(places(r.json, "tunnels").empty()) << r.o.out;
+    EXPECT_NE(r.json.find("\"bumper_hits\": []"), std::string::npos) << r.json;
+    for (const place& p : places(r.json, "stuck"))
+        EXPECT_TRUE(p.x >= 0 && p.x <= 307 && p.y >= 0 && p.y <= 467) << p.x << ", " << p.y;
+}
+
+TEST(Playtest, TheDefaultTableBringsTheBallBack)
+{
+    const run r = playtest(kDefault, {"--launches", "1000", "--seed", "20261218"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    EXPECT_GE(number(r.json, "returned"), 980) << r.o.out;
+}
+
+TEST(Playtest, TheKeysOfAStuckLaunchReplayToWhereItStuck)
+{
+    const std::string archive = table(kit::cup);
+    const run r = playtest(archive, {"--launches", "300", "--seed", "5"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    int x = -1, y = -1;
+    const size_t at = r.json.find("{\"way\": \"stuck\"");
+    ASSERT_NE(at, std::string::npos) << r.json;
+    ASSERT_EQ(std::sscanf(r.json.c_str() + r.json.find("\"x\": ", at), "\"x\": %d, \"y\": %d", &x, &y), 2);
+    const std::string keys = fixture::readfile(r.dir + "/playtest-stuck.keys");
+    // The key file says how to play it back.
+    const size_t frames = keys.find("--frames ");
+    ASSERT_NE(frames, std::string::npos) << keys;
+    const std::string passes = std::to_string(std::atol(keys.c_str() + frames + 9));
+    const fixture::outcome replay = fixture::runtool(
+        kReplay, {"--table", archive, "--frames", passes, "--keys", "playtest-stuck.keys", "--trace", "trace.csv"}, r.dir);
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    const std::string trace = fixture::readfile(r.dir + "/trace.csv");
+    const size_t last = trace.rfind('\n', trace.size() - 2);
+    long frame;
+    float bx, by, mx, my;
+    int cam, flash;
+    ASSERT_EQ(std::sscanf(trace.c_str() + last + 1, "%ld,%f,%f,%f,%f,%d,%d", &frame, &bx, &by, &mx, &my, &cam, &flash), 7);
+    EXPECT_EQ((int)bx, x);
+    EXPECT_EQ((int)(by + (float)cam), y);
+}
+
+TEST(Playtest, ARunRepeatsWhateverTheJobs)
+{
+    const std::string archive = table(kit::cup);
+    const run one = playtest(archive, {"--launches", "60", "--seed", "9", "--jobs", "1"});
+    const run four = playtest(archive, {"--launches", "60", "--seed", "9", "--jobs", "4"});
+    ASSERT_EQ(one.o.status, 0);
+    EXPECT_EQ(one.json, four.json);
+    EXPECT_EQ(one.o.out, four.o.out);
+    // Not a terminal: no progress bar.
+    EXPECT_EQ(four.o.err, "");
+}
+
+TEST(Playtest, TheHeatmapIsTheBoardAtAWholeScale)
+{
+    const run r = playtest(table(kit::cup), {"--launches", "20", "--heatmap", "heat.png"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    const std::string png = fixture::readfile(r.dir + "/heat.png");
+    ASSERT_GT(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (long)(unsigned char)png[at] << 24 | (long)(unsigned char)png[at + 1] << 16 |
+               (long)(unsigned char)png[at + 2] << 8 | (long)(unsigned char)png[at + 3];
+    };
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const long w = be32(16), h = be32(20);
+    EXPECT_TRUE(w % 320 == 0 && h % 480 == 0 && w / 320 == h / 480) << w << " x " << h;
+}
+
+TEST(Playtest, ATableTheGameCannotLoadEndsAsTheGameDoes)
+{
+    std::vector<fixture::member> nopalette = kit::table{}.members();
+    nopalette.erase(nopalette.begin() + 2);
+    const struct {
+        const char* name;
+        std::string archive;
+        std::string out;
+    } cases[] = {
+        {"no palette", kit::writearchive(nopalette), "Error opening palette file.\n"},
+        {"no archive", fixture::scratchdir() + "/none.dat", "Error opening palette file.\n"},
+    };
+    for (const auto& c : cases) {
+        const run r = playtest(c.archive, {"--launches", "10", "--heatmap", "heat.png"});
+        EXPECT_EQ(r.o.status, 255) << c.name;
+        EXPECT_EQ(r.o.out, c.out) << c.name;
+        EXPECT_FALSE(fixture::exists(r.dir + "/heat.png")) << c.name;
+    }
+}
+
+TEST(Playtest, WrongArgumentsAreAUsageError)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--launches", "0"}, {"--launches", "ten"}, {"--jobs", "0"}, {"--frames"}, {"--colour", "red"}, {"a.dat", "b.dat"},
+        {"--json", "/no/such/folder/r.json"}};
+    for (const auto& args : cases)
+        EXPECT_EQ(fixture::runtool(kPlaytest, args).status, 2) << args[0];
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The heatmap: a picture in which the balls' paths glow over a dimmed board.
+#include "tools/playtest/heatmap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/kelto.h"
+#include "platform/framestore.h"
+#include "platform/png.h"
+#include "tools/playtest/font.h"
+
+namespace {
+
+constexpr int kWidth = kBoardWidth * kHeatScale, kHeight = kBoardHeight * kHeatScale;
+
+struct rgb {
+    double r, g, b;
+};
+
+// A perceptual ramp from deep purple through red and orange to pale yellow,
+// even in lightness, so that the eye reads more as brighter.
+rgb ramp(double t)
+{
+    static const rgb stops[] = {{40, 11, 84},   {101, 21, 110}, {159, 42, 99},  {212, 72, 66},
+                                {245, 125, 21}, {250, 193, 39}, {252, 255, 164}};
+    const int n = (int)(sizeof stops / sizeof stops[0]) - 1;
+    t = std::min(1.0, std::max(0.0, t)) * n;
+    const int i = std::min(n - 1, (int)t);
+    const double f = t - i;
+    return {stops[i].r + (stops[i + 1].r - stops[i].r) * f, stops[i].g + (stops[i + 1].g - stops[i].g) * f,
+            stops[i].b + (stops[i + 1].b - stops[i].b) * f};
+}
+
+const rgb kRest{80, 230, 255};   // balls at rest outside the lane
+const rgb kStillMoving{170, 255, 120};
+const rgb kTunnel{255, 60, 220};  // crossings of a wall
+const rgb kText{235, 235, 240};
+const rgb kBumper{255, 255, 255};
+
+struct canvas {
+    std::vector<unsigned char> px = std::vector<unsigned char>((size_t)kWidth * kHeight * 3);
+    void put(int x, int y, rgb c, double alpha = 1)
+    {
+        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+            return;
+        unsigned char* p = &px[((size_t)y * kWidth + x) * 3];
+        p[0] = (unsigned char)std::lround(p[0] + (c.r - p[0]) * alpha);
+        p[1] = (unsigned char)std::lround(p[1] + (c.g - p[1]) * alpha);
+        p[2] = (unsigned char)std::lround(p[2] + (c.b - p[2]) * alpha);
+    }
+    void box(int x, int y, int w, int h, rgb c, double alpha = 1)
+    {
+        for (int j = y; j < y + h; j++)
+            for (int i = x; i < x + w; i++)
+                put(i, j, c, alpha);
+    }
+    // Text at twice the font's size, with a dark shadow so that it reads on
+    // anything; returns the x after it.
+    int text(int x, int y, const std::string& s, rgb c = kText)
+    {
+        for (char ch : s) {
+            const unsigned char* rows = glyph(ch);
+            for (int pass = 0; pass < 2; pass++)
+                for (int r = 0; r < 7; r++)
+                    for (int k = 0; k < 5; k++)
+                        if (rows[r] & (0x10 >> k))
+                            box(x + 2 * k + (pass ? 0 : 1), y + 2 * r + (pass ? 0 : 1), 2, 2, pass ? c : rgb{0, 0, 0});
+            x += 12;
+        }
+        return x;
+    }
+    void ring(int cx, int cy, double radius, rgb c)
+    {
+        for (int y = cy - (int)radius - 3; y <= cy + radius + 3; y++)
+            for (int x = cx - (int)radius - 3; x <= cx + radius + 3; x++) {
+                const double d = std::hypot(x - cx, y - cy) - radius;
+                if (std::fabs(d) < 2.5)
+                    put(x, y, std::fabs(d) < 1.5 ? c : rgb{0, 0, 0}, std::fabs(d) < 1.5 ? 1 : 0.6);
+            }
+    }
+    void cross(int cx, int cy, int arm, rgb c)
+    {
+        for (int pass = 0; pass < 2; pass++)
+            for (int t = -arm; t <= arm; t++)
+                for (int w = -2 + pass; w <= 2 - pass; w++) {
+                    const rgb ink = pass ? c : rgb{0, 0, 0};
+                    put(cx + t + w, cy + t, ink);
+                    put(cx + t + w, cy - t, ink);
+                }
+    }
+};
+
+// The board as the game shows it: its tiles, in its palette.
+rgb boardcolour(int x, int y)
+{
+    const unsigned char* tile = backdrop + 1602 * (size_t)(8 * (y / 40) + x / 40);
+    const int c = x % 40, r = y % 40;
+    const unsigned char v = tile[2 + (c % 4) * 400 + r * 10 + c / 4];
+    return {(double)fs_expand6(pal[3 * v] & 63), (double)fs_expand6(pal[3 * v + 1] & 63),
+            (double)fs_expand6(pal[3 * v + 2] & 63)};
+}
+
+// A little of each pixel's count spread to its neighbours, so that the
+// paths, one pixel wide, read as trails.
+std::vector<double> glow(const std::vector<uint32_t>& heat)
+{
+    std::vector<double> g(heat.size(), 0);
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++) {
+            const double v = heat[(size_t)(y * kBoardWidth + x)];
+            if (!v)
+                continue;
+            for (int dy = -1; dy <= 1; dy++)
+                for (int dx = -1; dx <= 1; dx++) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && nx < kBoardWidth && ny >= 0 && ny < kBoardHeight)
+                        g[(size_t)(ny * kBoardWidth + nx)] += v * (dx || dy ? 0.15 : 1.0);
+                }
+        }
+    return g;
+}
+
+void drawboard(canvas& cv, const std::vector<double>& heat, double top)
+{
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++) {
+            const rgb b = boardcolour(x, y);
+            const double grey = 0.3 * b.r + 0.59 * b.g + 0.11 * b.b;
+            rgb c{(0.5 * b.r + 0.5 * grey) * 0.32, (0.5 * b.g + 0.5 * grey) * 0.32, (0.5 * b.b + 0.5 * grey) * 0.32};
+            const double h = heat[(size_t)(y * kBoardWidth + x)];
+            if (h > 0.05) {
+                // Logarithmic, then eased so that the paths most balls take
+                // stand out of the many taken once.
+                const double t = std::pow(std::min(1.0, std::log1p(h) / std::log1p(top)), 1.7);
+                const rgb hot = ramp(t);
+                const double a = std::min(1.0, 0.55 + 0.45 * t);
+                c = {c.r + (hot.r - c.r) * a, c.g + (hot.g - c.g) * a, c.b + (hot.b - c.b) * a};
+            }
+            cv.box(x * kHeatScale, y * kHeatScale, kHeatScale, kHeatScale, c);
+        }
+}
+
+void drawmarks(canvas& cv, const playtestreport& r)
+{
+    const int half = kBallSize / 2;
+    auto centre = [&](int v) { return (v + half) * kHeatScale + kHeatScale / 2; };
+    // Each bumper's hits, on the bumper.
+    for (const bumperhits& b : r.bumpers) {
+        const std::string n = std::to_string(b.hits);
+        cv.text(b.x * kHeatScale + 1 - 6 * (int)n.size(), b.y * kHeatScale - 6, n, kBumper);
+    }
+    for (size_t i = 0; i < r.moving.size() && i < 10; i++)
+        cv.ring(centre(r.moving[i].x), centre(r.moving[i].y), 7.5 * kHeatScale, kStillMoving);
+    for (size_t i = 0; i < r.stuck.size() && i < 10; i++) {
+        const placecount& p = r.stuck[i];
+        cv.ring(centre(p.x), centre(p.y), 7.5 * kHeatScale, kRest);
+        cv.text(centre(p.x) + 26, centre(p.y) - 7, std::to_string(p.count), kRest);
+    }
+    for (size_t i = 0; i < r.tunnels.size() && i < 10; i++) {
+        const placecount& p = r.tunnels[i];
+        cv.cross(centre(p.x), centre(p.y), 10, kTunnel);
+        cv.text(centre(p.x) + 16, centre(p.y) + 6, std::to_string(p.count), kTunnel);
+    }
+}
+
+// The legend goes in the corner the balls visit least.
+void drawlegend(canvas& cv, const std::vector<double>& heat, double top, const playtestreport& r)
+{
+    const int w = 372, h = 176;
+    const int corners[4][2] = {{8, 8}, {kWidth - w - 8, 8}, {8, kHeight - h - 8}, {kWidth - w - 8, kHeight - h - 8}};
+    int best = 0;
+    double least = -1;
+    for (int k = 0; k < 4; k++) {
+        double sum = 0;
+        for (int y = corners[k][1] / kHeatScale; y < (corners[k][1] + h) / kHeatScale; y++)
+            for (int x = corners[k][0] / kHeatScale; x < (corners[k][0] + w) / kHeatScale; x++)
+                sum += std::log1p(heat[(size_t)(y * kBoardWidth + x)]);
+        if (least < 0 || sum < least)
+            least = sum, best = k;
+    }
+    const int x = corners[best][0], y = corners[best][1];
+    cv.box(x, y, w, h, {8, 8, 14}, 0.82);
+    const long n = r.plan.launches;
+    cv.text(x + 10, y + 10,
+            std::to_string(n) + " LAUNCHES, " + std::to_string(r.returned) + " BACK (" +
+                std::to_string(n ? (int)std::floor(100.0 * (double)r.returned / (double)n) : 0) + "%)");
+    cv.text(x + 10, y + 34, "BALL PASSES OVER A SPOT");
+    for (int i = 0; i < w - 20; i++)
+        cv.box(x + 10 + i, y + 54, 1, 14, ramp((double)i / (w - 21)));
+    cv.text(x + 10, y + 72, "1");
+    const std::string most = std::to_string((long)std::lround(top));
+    cv.text(x + w - 10 - 12 * (int)most.size(), y + 72, most);
+    const std::string mid = std::to_string((long)std::lround(std::sqrt(top)));
+    cv.text(x + w / 2 - 6 * (int)mid.size(), y + 72, mid);
+    cv.ring(x + 22, y + 106, 10, kRest);
+    cv.text(x + 42, y + 99, "AT REST OUTSIDE THE LANE");
+    cv.cross(x + 22, y + 132, 8, kTunnel);
+    cv.text(x + 42, y + 125, "THROUGH A WALL");
+    cv.ring(x + 22, y + 158, 10, kStillMoving);
+    cv.text(x + 42, y + 151, "STILL MOVING AT THE END");
+}
+
+}  // namespace
+
+bool writeheatmap(const char* path, const tally& seen, const playtestreport& report, std::string* why)
+{
+    const std::vector<double> heat = glow(seen.heat);
+    // The brightest end of the ramp is where the busiest of the paths are,
+    // not the lane where every ball rests: the top thousandth saturates.
+    std::vector<double> lit;
+    for (double v : heat)
+        if (v > 0.05)
+            lit.push_back(v);
+    double top = 1;
+    if (!lit.empty()) {
+        const size_t k = lit.size() - 1 - (lit.size() - 1) / 1000;
+        std::nth_element(lit.begin(), lit.begin() + (long)k, lit.end());
+        top = std::max(1.0, lit[k]);
+    }
+    canvas cv;
+    drawboard(cv, heat, top);
+    drawmarks(cv, report);
+    drawlegend(cv, heat, top, report);
+    if (!write_png_rgb(path, kWidth, kHeight, cv.px.data())) {
+        *why = std::string("cannot write ") + path;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+// A launch, played with moveball and applykey exactly as the frame loop
+// calls them; nothing is drawn, since drawing changes nothing the motion
+// reads (the flash only resets bumpercolor, done here the same way).
+#include "tools/playtest/launch.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/kelto.h"
+#include "game/truncate.h"
+#include "platform/keyqueue.h"
+
+namespace {
+
+constexpr int kHalf = kBallSize / 2;
+
+struct place {
+    int x, y;
+};
+
+place ballplace()
+{
+    return place{truncated_int(ballx), truncated_int((double)bally + cameray)};
+}
+
+bool onboard(int x, int y) { return x >= 0 && x < kBoardWidth && y >= 0 && y < kBoardHeight; }
+
+// The ball's centre from one pass to the next: each pixel it passes is seen
+// once; the first solid one is where it crossed a wall, if the centre ends
+// on a free pixel.
+void follow(place from, place to, tally& seen, launchresult& r)
+{
+    const int ax = from.x + kHalf, ay = from.y + kHalf, bx = to.x + kHalf, by = to.y + kHalf;
+    const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
+    int solidx = -1, solidy = -1;
+    for (int t = steps ? 1 : 0; t <= steps; t++) {
+        const int x = steps ? ax + (int)std::lround((double)(bx - ax) * t / steps) : ax;
+        const int y = steps ? ay + (int)std::lround((double)(by - ay) * t / steps) : ay;
+        if (!onboard(x, y))
+            continue;
+        seen.heat[(size_t)(y * kBoardWidth + x)]++;
+        if (objectdrop[y * kBoardWidth + x] && solidx < 0 && t < steps)
+            solidx = x, solidy = y;
+    }
+    if (solidx < 0 || !onboard(bx, by) || objectdrop[by * kBoardWidth + bx])
+        return;
+    const int tx = solidx - kHalf, ty = solidy - kHalf;
+    if (onboard(tx, ty))
+        seen.tunnels[(size_t)(ty * kBoardWidth + tx)]++;
+    if (!r.tunnels++)
+        r.tunnelx = tx, r.tunnely = ty;
+}
+
+// The bumper nearest the ball's centre, within reach of its probes.
+int bumperhit(place at, const tableview& table)
+{
+    int best = -1, bestd = 1 << 30;
+    for (int y = at.y - 2; y <= at.y + kBallSize + 1; y++)
+        for (int x = at.x - 2; x <= at.x + kBallSize + 1; x++) {
+            if (!onboard(x, y) || table.bumperof[(size_t)(y * kBoardWidth + x)] < 0)
+                continue;
+            const int d = (x - at.x - kHalf) * (x - at.x - kHalf) + (y - at.y - kHalf) * (y - at.y - kHalf);
+            if (d < bestd)
+                bestd = d, best = table.bumperof[(size_t)(y * kBoardWidth + x)];
+        }
+    return best;
+}
+
+}  // namespace
+
+long launchpasses(const std::vector<keyline>& keys, long frames)
+{
+    return (keys.empty() ? 0 : keys.back().frame) + frames;
+}
+
+void tally::add(const tally& other)
+{
+    for (size_t i = 0; i < heat.size(); i++)
+        heat[i] += other.heat[i], tunnels[i] += other.tunnels[i];
+    for (size_t i = 0; i < hits.size() && i < other.hits.size(); i++)
+        hits[i] += other.hits[i];
+}
+
+launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long frames, const tableview& table,
+                        tally& seen)
+{
+    resetstate();
+    key_clear();
+    const long last = launchpasses(keys, frames);
+    launchresult r{launch, kMoving, (int32_t)last, 0, 0, 0, 0, 0};
+    place was = ballplace(), anchor = was;
+    int still = 0, inlanefor = 0;
+    size_t next = 0;
+    for (long pass = 1; pass <= last; pass++) {
+        bumpercolor = 100;
+        moveball();
+        const place now = ballplace();
+        follow(was, now, seen, r);
+        if (bumpercolor > 100) {
+            const int b = bumperhit(now, table);
+            if (b >= 0)
+                seen.hits[(size_t)b]++;
+        }
+        was = now;
+        // The frame loop's key check: keys due by this pass are typed, and
+        // one waiting code is taken.
+        for (; next < keys.size() && keys[next].frame <= pass; next++)
+            key_push(keys[next].code);
+        if (key_waiting()) {
+            c = (unsigned char)key_pop();
+            applykey(c);
+        }
+        if (std::abs(now.x - anchor.x) > 1 || std::abs(now.y - anchor.y) > 1)
+            anchor = now, still = 0;
+        still++;
+        // Back in the lane: there and all but still (a ball may creep
+        // along the lane's floor a while before it stops).
+        const bool inlane = std::abs(now.x - table.homex) <= kLaneColumns &&
+                            std::abs(now.y - table.homey) <= kLaneRows && std::fabs(ballmomx) < kCreep;
+        inlanefor = inlane ? inlanefor + 1 : 0;
+        if (inlanefor == kStillPasses) {
+            r.end = kReturned;
+            r.passes = (int32_t)(pass - kStillPasses + 1);
+            r.x = now.x, r.y = now.y;
+            return r;
+        }
+    }
+    r.end = still >= kStillPasses ? kStuck : kMoving;
+    r.x = still >= kStillPasses ? anchor.x : was.x;
+    r.y = still >= kStillPasses ? anchor.y : was.y;
+    return r;
+}
+
+tableview viewtable()
+{
+    tableview t;
+    t.bumpers = findregions([](int i) { return objectdrop[i] == 2; }, &t.bumperof);
+    // Where the ball settles with no key is the lane it is launched from.
+    tally scratch(t.bumpers.size());
+    const launchresult alone = playlaunch(-1, {}, 600, t, scratch);
+    if (alone.end == kReturned) {
+        t.homex = alone.x, t.homey = alone.y;
+    } else {
+        tableview away = t;
+        away.homex = away.homey = -1000;  // nowhere: rest anywhere is found as stuck
+        const launchresult rest = playlaunch(-1, {}, 600, away, scratch);
+        if (rest.end == kStuck)
+            t.homex = rest.x, t.homey = rest.y;
+    }
+    return t;
+}
