@@ -71,6 +71,14 @@ TEST(Playtest, BallsStickInACup)
     ASSERT_EQ(r.o.status, 0) << r.o.err;
     const std::vector<place> stuck = places(r.json, "stuck");
     ASSERT_FALSE(stuck.empty()) << r.o.out;
+    // Every launch ends one way, and every group holds some of them.
+    long ended = number(r.json, "returned");
+    for (const char* list : {"stuck", "moving"})
+        for (const place& p : places(r.json, list)) {
+            EXPECT_GT(p.count, 0) << list << " at " << p.x << ", " << p.y;
+            ended += p.count;
+        }
+    EXPECT_EQ(ended, 300) << r.o.out;
     // On the cup's floor (row 300), between its walls (columns 110-209).
     EXPECT_TRUE(stuck[0].x >= 110 && stuck[0].x + 13 <= 210 && stuck[0].y == 287)
         << stuck[0].x << ", " << stuck[0].y << "\n" << r.o.out;

@@ -80,7 +80,7 @@ std::vector<placecount> groupplaces(std::vector<placecount> places)
     std::vector<placecount> groups;
     std::vector<int> todo;
     for (int start = 0; start < kBoardPixels; start++) {
-        if (!at[(size_t)start])
+        if (at[(size_t)start] <= 0)  // nothing here, or in a group already
             continue;
         placecount g{start % kBoardWidth, start / kBoardWidth, 0};
         long most = 0;
