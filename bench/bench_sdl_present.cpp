@@ -87,12 +87,12 @@ int run_as_child(const std::string& mode, int warmup, int measured)
 // Runs this program again as a child in the data folder and reads back what
 // it printed. Start-up is from just before the fork to its first frame on
 // screen.
-bool run_child(const Subject& subject, int measured, ChildRun& run)
+bool run_child(const Subject& subject, int skipped, int measured, ChildRun& run)
 {
     int out[2];
     if (pipe(out) != 0)
         return false;
-    std::string warmup = std::to_string(kWarmup), count = std::to_string(measured);
+    std::string warmup = std::to_string(skipped), count = std::to_string(measured);
     int64_t spawned = retrace_now();
     pid_t pid = fork();
     if (pid == 0) {
@@ -155,8 +155,11 @@ void gather()
         for (const Subject* s : order) {
             bool latency = std::strcmp(s->mode, "latency") == 0;
             int share = ((latency ? kKeys : kMeasured) + rounds - 1) / rounds;
+            // The game plays the same way every time it starts: each round
+            // of the moving ball measures the next stretch of its play.
+            int skipped = kWarmup + (std::strcmp(s->mode, "moving") == 0 ? r * share : 0);
             ChildRun run;
-            if (!run_child(*s, share, run)) {
+            if (!run_child(*s, skipped, share, run)) {
                 failure = std::string(s->row) + ": " + run.error;
                 return;
             }
@@ -189,7 +192,7 @@ void BM_Present(benchmark::State& state, const char* row)
         }
         if (f.refreshes) {
             counter("clock_missed", (double)f.clock_missed);
-            counter("presents_per_refresh", f.presents_per_refresh());
+            counter("unchanged_fraction", f.unchanged_fraction());
         }
         if (!f.present_ms.empty()) {
             counter("present_mean_ms", mean(f.present_ms));

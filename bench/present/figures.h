@@ -88,7 +88,7 @@ struct SubjectFigures {
     std::vector<double> present_ms;  // deadline to the present's return
     std::vector<double> startup_ms;  // fork to the first frame on screen, per run
     std::vector<double> latency_ms;
-    long intervals = 0, refreshes = 0, presents = 0;
+    long intervals = 0, refreshes = 0, passes = 0, unchanged = 0;
     long missed = 0;        // refreshes beyond the expected, on screen
     long clock_missed = 0;  // retraces our clock itself gave up on
     double interval_ns = 0;  // summed, per refresh
@@ -133,6 +133,8 @@ struct SubjectFigures {
         for (size_t i = 0; i < steps.size(); i++) {
             const ChildRun::Step& s = steps[i];
             if (i > 0) {  // the first step is where the run's measuring began
+                passes++;
+                unchanged += !s.presented;
                 refreshes += s.refreshes;
                 expected += s.refreshes;
                 long gap = std::lround((double)(s.deadline - steps[i - 1].deadline) / period);
@@ -140,8 +142,6 @@ struct SubjectFigures {
             }
             if (!s.presented)
                 continue;
-            if (i > 0)
-                presents++;
             present_ms.push_back((double)(s.returned - s.deadline) * 1e-6);
             if (shown) {
                 double interval = (double)(s.returned - shown->returned);
@@ -159,5 +159,5 @@ struct SubjectFigures {
     double cpu_per_s() const { return seconds > 0 ? cpu / seconds : NAN; }
     double xcpu_per_s() const { return seconds > 0 && has_xcpu ? xcpu / seconds : NAN; }
     double interval_ms() const { return intervals ? interval_ns / (double)intervals * 1e-6 : NAN; }
-    double presents_per_refresh() const { return refreshes ? (double)presents / (double)refreshes : NAN; }
+    double unchanged_fraction() const { return passes ? (double)unchanged / (double)passes : NAN; }
 };
