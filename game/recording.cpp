@@ -27,7 +27,8 @@ constexpr long kLastFrame = (long)std::min<long long>(1LL << 40, LONG_MAX);
 
 // ---- reading
 
-// A run of decimal digits, at most kLastFrame; false for anything else.
+// A run of at most 13 decimal digits that fits a long; false for anything
+// else (signs, spaces, hex).
 bool digits(const std::string& s, long* out)
 {
     if (s.empty() || s.size() > 13)
