@@ -61,6 +61,8 @@ void printmanual(const clicommand& cmd, FILE* out)
 {
     std::fprintf(out, ".TH %s %d \"\" \"Kelto\" \"%s\"\n", roff(upper(cmd.name).c_str()).c_str(), cmd.section,
                  cmd.section == 6 ? "Games" : "User Commands");
+    // Option names and paths read badly broken over two lines.
+    std::fputs(".nh\n", out);
     std::fprintf(out, ".SH NAME\n%s \\- %s\n", roff(cmd.name).c_str(), roff(cmd.summary).c_str());
     std::fputs(".SH SYNOPSIS\n", out);
     bool first = true;
