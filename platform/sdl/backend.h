@@ -60,6 +60,8 @@ void sdl_pause_focus(const SDL_WindowEvent& e);
 // At the page flip: when a pause was asked for, waits until the player
 // resumes, showing the picture dimmed with a mark (on screen only).
 void sdl_pause_wait();
+// The window closes: a pause asked for and the focus it had go with it.
+void sdl_pause_forget();
 
 // windowprefs.cpp: the window's settings.
 // The scale to open the window at: the saved one, as far as it fits.

@@ -98,6 +98,12 @@ bool resumes(const SDL_Event& e)
 }  // namespace
 
 void sdl_request_pause() { pending = true; }
+
+void sdl_pause_forget()
+{
+    pending = false;
+    hadfocus = false;
+}
 bool sdl_pause_pending() { return pending; }
 
 void sdl_pause_focus(const SDL_WindowEvent& e)

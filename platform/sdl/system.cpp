@@ -123,7 +123,7 @@ void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color
     // Once the game plays, a load that lights a colour up is a bumper's
     // flash: a controller rumbles with it.
     bool lights = false;
-    for (int i = 0; i < 3 * num_colors && 3 * start_color + i < 768; i++)
+    for (int i = 0; start_color >= 0 && i < 3 * num_colors && 3 * start_color + i < 768; i++)
         lights = lights || (palette[i] & 63) > framepalette[3 * start_color + i];
     if (flipped && lights)
         sdl_rumble();
@@ -134,6 +134,7 @@ void x_text_mode()
 {
     fs_clear();
     flipped = false;
+    sdl_pause_forget();
     if (sdl_window()) {
         sdl_save_settings();
         sdl_stop_input();
