@@ -18,7 +18,12 @@
 #include <cstring>
 #include <map>
 #include <random>
+// GCC 12 warns about std::function inside <regex> as maybe uninitialized
+// once the sanitizers are on: a false alarm in the library's own code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
