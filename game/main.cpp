@@ -1,8 +1,10 @@
 #include "game/kelto.h"
 #include "game/options.h"
 #include "game/recording.h"
+#include "game/sounds.h"
 #include "game/tablesearch.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,31 @@ void openrecordings()
     }
 }
 
+// The recording's hooks, when there is a recording, and the sounds' around
+// them.
+const passhooks* recordhooks = nullptr;
+
+void beforepass(long pass)
+{
+    soundbeforepass();
+    if (recordhooks && recordhooks->beforepass)
+        recordhooks->beforepass(pass);
+}
+
+void beforekeys(long pass)
+{
+    if (recordhooks && recordhooks->beforekeys)
+        recordhooks->beforekeys(pass);
+    soundbeforekeys();
+}
+
+bool afterpass(long pass)
+{
+    bool go = !recordhooks || !recordhooks->afterpass || recordhooks->afterpass(pass);
+    soundafterpass();
+    return go;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -31,6 +58,11 @@ int main(int argc, char** argv)
     settings_load(stderr);
     findtable(tablearg);
     openrecordings();
-    rungame(recordinghooks());
+    if (mutearg)
+        sound_set_muted(true);
+    soundload(tablepath);
+    recordhooks = recordinghooks();
+    const passhooks hooks = {beforekeys, afterpass, beforepass};
+    rungame(&hooks);
     return recordingend() ? 0 : 1;
 }

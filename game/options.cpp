@@ -13,6 +13,7 @@ const char* recordarg = nullptr;
 const char* playdemoarg = nullptr;
 
 bool resetarg = false;
+bool mutearg = false;
 
 namespace {
 
@@ -67,6 +68,7 @@ const clicommand keltocommand = {
          [](const char* path) { playdemoarg = path; }},
         {"--settings", "FILE", "read and write the settings in FILE instead of the usual kelto.cfg",
          [](const char* path) { settings_use_file(path); }},
+        {"--mute", nullptr, "start with the sound off (F9 turns it on)", [](const char*) { mutearg = true; }},
         {"--reset-settings", nullptr,
          "remove the settings file (the usual one, or that of --settings), say so, and end",
          [](const char*) { resetarg = true; }},
@@ -84,6 +86,8 @@ const clicommand keltocommand = {
              {"F12, Print Screen", "save the screen as kelto-NNNN.png in the current folder"},
              {"P, Pause", "pause, and so does the window losing the keyboard; P, Pause or any game key "
                           "goes on (that key does nothing else), Esc quits"},
+             {"F7, F8", "sound volume down, up, in eight steps"},
+             {"F9", "sound off and on"},
          }},
         {"CONTROLLERS",
          "Any game controller SDL knows, several at once, plugged in or out while the game runs; extra "
@@ -98,6 +102,12 @@ const clicommand keltocommand = {
              {"Start", "pause and go on"},
              {"Back with Start", "quit (Esc); Back alone does nothing"},
          }},
+        {"SOUND",
+         "The table's own sounds (its bumper, wall, launch and nudge members; a table without them is "
+         "silent) on the default audio device. Without one the game plays silent after a line on standard "
+         "error saying why. A sound member that cannot be played is named on standard error with the "
+         "reason, and that sound stays silent.",
+         {}},
         {"SETTINGS", settingstext(), settingentries()},
         {"FILES",
          "The table is the first of these that opens:",

@@ -12,6 +12,8 @@ extern const char* recordarg;
 extern const char* playdemoarg;
 // --reset-settings was given.
 extern bool resetarg;
+// --mute was given.
+extern bool mutearg;
 
 // Applies argv through keltocommand's rows; ends the program on --help or a
 // bad argument.

@@ -93,6 +93,12 @@ const Case cases[] = {
     {"f12", key(SDLK_F12), {}, sdl_screenshot},
     {"print_screen", key(SDLK_PRINTSCREEN), {}, sdl_screenshot},
     {"print_screen_held", key(SDLK_PRINTSCREEN, KMOD_NONE, 1), {}, sdl_none},
+    // F7 and F8 step the volume, held too; F9 mutes once per press.
+    {"f7", key(SDLK_F7), {}, sdl_volume_less},
+    {"f7_held", key(SDLK_F7, KMOD_NONE, 1), {}, sdl_volume_less},
+    {"f8", key(SDLK_F8), {}, sdl_volume_more},
+    {"f9", key(SDLK_F9), {}, sdl_mute},
+    {"f9_held", key(SDLK_F9, KMOD_NONE, 1), {}, sdl_none},
     // P and Pause pause, once per press; P is never text for the game.
     {"p", key(SDLK_p), {}, sdl_pause},
     {"shift_p", key(SDLK_p, KMOD_LSHIFT), {}, sdl_pause},

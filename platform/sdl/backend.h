@@ -73,6 +73,17 @@ void sdl_fullscreen_toggled(bool full);
 void sdl_save_settings_when_due();
 void sdl_save_settings();
 
+// sound.cpp: the audio device.
+// At each retrace, inside its wait: opens the device when the sound clock
+// first runs, and hands the stream to it (flip false for a palette load).
+void sdl_sound_retrace(bool flip);
+// Lets what is queued play out and closes the device.
+void sdl_sound_close();
+// F7, F8, F9.
+void sdl_volume_down();
+void sdl_volume_up();
+void sdl_toggle_mute();
+
 // system.cpp: what the pump hands on.
 void sdl_save_screenshot();
 // True once after a stop signal (Ctrl-C, SIGTERM) arrived.

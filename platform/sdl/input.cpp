@@ -81,6 +81,12 @@ void handle_keys(const SDL_Event& e)
         sdl_save_screenshot();
     else if (k.command == sdl_pause)
         sdl_request_pause();
+    else if (k.command == sdl_volume_less)
+        sdl_volume_down();
+    else if (k.command == sdl_volume_more)
+        sdl_volume_up();
+    else if (k.command == sdl_mute)
+        sdl_toggle_mute();
     else if (k.count == 2 && k.code[0] == 0)
         key_type_scan(k.code[1]);
     else
@@ -105,6 +111,17 @@ sdl_keys sdl_translate(const SDL_Event& event)
     if ((enter && (mod & KMOD_ALT)) || sym == SDLK_F11 || sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) {
         if (!event.key.repeat)  // one toggle or picture per press
             k.command = (sym == SDLK_F12 || sym == SDLK_PRINTSCREEN) ? sdl_screenshot : sdl_fullscreen;
+        return k;
+    }
+    // F7 and F8 step the volume, held they keep stepping; F9 mutes and
+    // unmutes, once a press.
+    if (sym == SDLK_F7 || sym == SDLK_F8) {
+        k.command = sym == SDLK_F7 ? sdl_volume_less : sdl_volume_more;
+        return k;
+    }
+    if (sym == SDLK_F9) {
+        if (!event.key.repeat)
+            k.command = sdl_mute;
         return k;
     }
     if (sym == SDLK_PAUSE || (sym == SDLK_p && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)))) {

@@ -6,7 +6,7 @@ union SDL_Event;
 struct SDL_Window;
 
 // Platform keys: handled by the window, never seen by the game.
-enum sdl_command { sdl_none, sdl_fullscreen, sdl_screenshot, sdl_pause };
+enum sdl_command { sdl_none, sdl_fullscreen, sdl_screenshot, sdl_pause, sdl_volume_less, sdl_volume_more, sdl_mute };
 
 // Text input of SDL2 carries at most 31 bytes, so at most 31 characters.
 constexpr int kMaxEventCodes = 32;

@@ -111,7 +111,10 @@ int x_set_mode(int, int)
 
 void x_page_flip(int x, int y)
 {
-    at_retrace([&] { fs_flip(x, y); });
+    at_retrace([&] {
+        fs_flip(x, y);
+        sdl_sound_retrace(true);
+    });
     flipped = true;
     sdl_controller_pass();
     sdl_pause_wait();
@@ -127,7 +130,10 @@ void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color
         lights = lights || (palette[i] & 63) > framepalette[3 * start_color + i];
     if (flipped && lights)
         sdl_rumble();
-    at_retrace([&] { fs_load_palette(palette, num_colors, start_color); });
+    at_retrace([&] {
+        fs_load_palette(palette, num_colors, start_color);
+        sdl_sound_retrace(false);
+    });
 }
 
 void x_text_mode()
@@ -137,6 +143,7 @@ void x_text_mode()
     sdl_pause_forget();
     if (sdl_window()) {
         sdl_save_settings();
+        sdl_sound_close();
         sdl_stop_input();
         release_signals();
         sdl_close_window();

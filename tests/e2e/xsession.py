@@ -75,6 +75,9 @@ class XServer:
         # own code is leak-checked by the unit tests; here every other check
         # stays on.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        # The game's sound goes to SDL's silent device unless a test asks for
+        # another: a machine with no sound would say so on standard error.
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
         return env
 
     def run(self, *args):
