@@ -108,7 +108,7 @@ std::vector<double> glow(const std::vector<uint32_t>& heat)
     for (int y = 0; y < kBoardHeight; y++)
         for (int x = 0; x < kBoardWidth; x++) {
             const double v = heat[(size_t)(y * kBoardWidth + x)];
-            if (!v)
+            if (v == 0)
                 continue;
             for (int dy = -1; dy <= 1; dy++)
                 for (int dx = -1; dx <= 1; dx++) {
