@@ -83,7 +83,9 @@ const clicommand keltocommand = {
              {"+, -", "move the view one row down, up the board"},
              {"Esc", "quit (so does closing the window)"},
              {"F11, Alt+Enter", "full screen on and off"},
-             {"F12, Print Screen", "save the screen as kelto-NNNN.png in the current folder"},
+             {"F12, Print Screen",
+              "save the screen as kelto-NNNN.png in the current folder, or in Kelto under the pictures "
+              "folder when the current folder cannot take it; standard error names the file"},
              {"P, Pause", "pause, and so does the window losing the keyboard; P, Pause or any game key "
                           "goes on (that key does nothing else), Esc quits"},
              {"F7, F8", "sound volume down, up, in eight steps"},
@@ -126,7 +128,9 @@ const clicommand keltocommand = {
          "",
          {
              {"XDG_DATA_HOME, XDG_DATA_DIRS", "where tables are looked for, as under FILES"},
-             {"XDG_CONFIG_HOME", "where the settings are, as under FILES"},
+             {"XDG_CONFIG_HOME", "where the settings are, as under FILES, and user-dirs.dirs, whose "
+                                 "XDG_PICTURES_DIR names the pictures folder (else $XDG_PICTURES_DIR, "
+                                 "else ~/Pictures)"},
              {"SDL_GAMECONTROLLERCONFIG_FILE", "a file of further controller mappings"},
          }},
         {"EXIT STATUS",

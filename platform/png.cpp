@@ -111,19 +111,20 @@ bool write_png_rgb_new(const char* path, int width, int height, const unsigned c
     return false;
 }
 
-std::string save_screenshot(const unsigned char* rgb, std::string* why)
+std::string save_screenshot(const unsigned char* rgb, std::string* why, const std::string& folder)
 {
+    std::string start = folder.empty() ? "" : folder + "/";
     // The picture is written once, then given the first free name.
     atomic_temp temp;
-    if (!write_temp("kelto-NNNN.png", kScreenWidth, kScreenHeight, rgb, &temp)) {
+    if (!write_temp((start + "kelto-NNNN.png").c_str(), kScreenWidth, kScreenHeight, rgb, &temp)) {
         *why = write_failure(errno);
         return "";
     }
     for (int n = 0; n < 10000; n++) {
         char name[32];
         std::snprintf(name, sizeof name, "kelto-%04d.png", n);
-        if (atomic_place(&temp, name))
-            return name;
+        if (atomic_place(&temp, (start + name).c_str()))
+            return start + name;
         if (errno != EEXIST) {
             *why = write_failure(errno);
             return "";

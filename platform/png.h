@@ -15,6 +15,7 @@ bool write_png_rgb_new(const char* path, int width, int height, const unsigned c
 // The screen as it looks now (window of the visible page, palette in force).
 bool write_screen_png(const char* path);
 // Saves a 320x240 RGB picture as the first free "kelto-NNNN.png" (0000-9999)
-// in the current folder. Returns the name, or "" with *why set to the reason
-// (in a few words) when none could be written.
-std::string save_screenshot(const unsigned char* rgb, std::string* why);
+// in folder (the current folder when empty). Returns the name, folder and
+// all, or "" with *why set to the reason (in a few words) when none could be
+// written.
+std::string save_screenshot(const unsigned char* rgb, std::string* why, const std::string& folder = "");

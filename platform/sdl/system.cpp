@@ -13,6 +13,7 @@
 #include "platform/modex.h"
 #include "platform/png.h"
 #include "platform/retrace.h"
+#include "platform/screenshots.h"
 #include "platform/sdl/sdl.h"
 
 #include <csignal>
@@ -81,7 +82,7 @@ void sdl_save_screenshot()
     static unsigned char rgb[kScreenWidth * kScreenHeight * 3];
     fs_window_rgb(sdl_shown(), sdl_shown_palette(), rgb);
     std::string why;
-    std::string name = save_screenshot(rgb, &why);
+    std::string name = save_screenshot_anywhere(rgb, &why);
     if (name.empty())
         std::fprintf(stderr, "Kelto: could not save a screenshot: %s\n", why.c_str());
     else
