@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "cmdline/cmdline.h"
 #include "data/atomicfile.h"
 #include "game/kelto.h"
 #include "platform/headless.h"
@@ -18,42 +19,68 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: kelto-playtest [--launches N] [--seed S] [--frames F] [--jobs J] [--heatmap FILE.png]\n"
-    "                      [--json FILE] [--failures DIR] [ARCHIVE]\n";
-const char kHelp[] =
-    "Plays ARCHIVE (default ./kelto.dat) without a window, with the game's own rules:\n"
-    "each launch starts at rest in the lane, types a seeded key script of the kind a\n"
-    "player types, and plays until the ball has rested in the lane for 60 passes\n"
-    "(or F passes after the script's last key).\n"
-    "  --launches N       launches to play (default 1000)\n"
-    "  --seed S           the seed of the key scripts (default 1): a run repeats exactly\n"
-    "  --frames F         passes a launch may take after its last key (default 1800)\n"
-    "  --jobs J           worker processes (default: one a core)\n"
-    "  --heatmap FILE.png the board with the balls' paths, rests and tunnels marked\n"
-    "  --json FILE        the report for scripts\n"
-    "  --failures DIR     where the key files of the first failed launches go\n"
-    "                     (playtest-stuck.keys, playtest-moving.keys, playtest-tunnel.keys;\n"
-    "                     default the current folder); kelto-replay --keys plays them\n"
-    "Exit status: 0 done, 1 an output could not be written, 2 usage error, 255 the\n"
-    "game cannot load the table (with the game's own message).\n";
+struct settings {
+    playtestplan plan;
+    std::string archive = "./kelto.dat", heatmap, json, failures;
+};
+settings given;
 
-[[noreturn]] void usage(const std::string& why)
-{
-    std::fprintf(stderr, "kelto-playtest: %s\n%s", why.c_str(), kUsage);
-    std::exit(2);
-}
-
-bool number(const char* text, long long lo, long long hi, long long* out)
+long long number(const char* name, const char* text, long long lo, long long hi)
 {
     char* end;
     errno = 0;
     const long long v = std::strtoll(text, &end, 10);
     if (end == text || *end != '\0' || errno == ERANGE || v < lo || v > hi)
-        return false;
-    *out = v;
-    return true;
+        clifail(std::string(name) + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                ": " + text);
+    return v;
 }
+
+const clicommand kCommand = {
+    "kelto-playtest",
+    1,
+    "play a Kelto table a thousand times and report where the balls go",
+    "Plays ARCHIVE (default ./kelto.dat) without a window, with the game's own rules. Each launch starts "
+    "at rest in the lane and types a seeded key script of the kind a player types: a space or several, "
+    "sometimes later spaces, a, d and s nudges and camera keys. It plays until the ball has been back in "
+    "the lane for 60 passes, or F passes after its last key. The report on standard output says how "
+    "many came back and how soon, where the others rest or still move, where a ball passed through a "
+    "wall or bumper between two passes, and how often each bumper was hit; the key script of the first "
+    "launch that failed each way is written as a key file that kelto-replay --keys plays back. A table "
+    "the game cannot load ends the run as it ends the game.",
+    {
+        {"ARCHIVE", nullptr, "the table to play (default ./kelto.dat)",
+         [](const char* v) { given.archive = v; }},
+        {"--launches", "N", "launches to play (default 1000)",
+         [](const char* v) { given.plan.launches = (long)number("--launches", v, 1, 100000000); }},
+        {"--seed", "S", "the seed of the key scripts (default 1): a run with the same seed repeats exactly",
+         [](const char* v) { given.plan.seed = (uint64_t)number("--seed", v, 0, 1LL << 62); }},
+        {"--frames", "F", "passes a launch may take after its last key (default 1800)",
+         [](const char* v) { given.plan.frames = (long)number("--frames", v, 1, 10000000); }},
+        {"--jobs", "J", "worker processes, each playing its share of the launches (default one a core)",
+         [](const char* v) { given.plan.jobs = (int)number("--jobs", v, 1, 1024); }},
+        {"--heatmap", "FILE.png",
+         "the board, darkened, with the balls' paths coloured by how often they were passed, the "
+         "places where they rested outside the lane or were still moving, the tunnels and a legend",
+         [](const char* v) { given.heatmap = v; }},
+        {"--json", "FILE", "the report for scripts", [](const char* v) { given.json = v; }},
+        {"--failures", "DIR",
+         "where the key files of the first failed launches go: playtest-stuck.keys, "
+         "playtest-moving.keys and playtest-tunnel.keys (default the current folder)",
+         [](const char* v) { given.failures = v; }},
+    },
+    {
+        {"EXIT STATUS",
+         "",
+         {
+             {"0", "every launch was played and every output written"},
+             {"1", "an output could not be written, or a job did not finish"},
+             {"2", "the command line was not understood, or an output cannot be written at all"},
+             {"255", "the table could not be loaded; standard output says what failed, as the game does"},
+         }},
+        {"SEE ALSO", "kelto(6), keltodat(1), kelto-replay(1)", {}},
+    },
+};
 
 // A file that can be written: made and removed again, so that a long run
 // does not end with nowhere to put its result.
@@ -61,58 +88,19 @@ void writable(const std::string& path)
 {
     atomic_temp temp;
     FILE* fp = atomic_open(path.c_str(), &temp);
-    if (!fp)
-        usage("cannot write " + path + ": " + std::strerror(errno));
+    if (!fp) {
+        std::fprintf(stderr, "kelto-playtest: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(2);
+    }
     atomic_close(fp, &temp, path.c_str(), false);
 }
 
-struct settings {
-    playtestplan plan;
-    std::string archive = "./kelto.dat", heatmap, json, failures;
-};
-
 settings readargs(int argc, char** argv)
 {
-    settings s;
     const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    s.plan.jobs = cores > 0 ? (int)cores : 1;
-    bool named = false;
-    for (int i = 1; i < argc; i++) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            std::fputs(kHelp, stdout);
-            std::exit(0);
-        }
-        if (a.size() < 2 || a[0] != '-') {
-            if (named)
-                usage("one archive at most: " + a);
-            s.archive = a, named = true;
-            continue;
-        }
-        if (i + 1 == argc)
-            usage(a + " needs a value");
-        const char* v = argv[++i];
-        long long n = 0;
-        if (a == "--launches" && number(v, 1, 100000000, &n))
-            s.plan.launches = (long)n;
-        else if (a == "--seed" && number(v, 0, (1LL << 62), &n))
-            s.plan.seed = (uint64_t)n;
-        else if (a == "--frames" && number(v, 1, 10000000, &n))
-            s.plan.frames = (long)n;
-        else if (a == "--jobs" && number(v, 1, 1024, &n))
-            s.plan.jobs = (int)n;
-        else if (a == "--heatmap")
-            s.heatmap = v;
-        else if (a == "--json")
-            s.json = v;
-        else if (a == "--failures")
-            s.failures = v;
-        else if (a == "--launches" || a == "--seed" || a == "--frames" || a == "--jobs")
-            usage(a + " wants a whole number in range: " + v);
-        else
-            usage("unknown argument " + a);
-    }
+    given.plan.jobs = cores > 0 ? (int)cores : 1;
+    readcmdline(kCommand, argc, argv);
+    settings s = given;
     if (s.plan.jobs > s.plan.launches)
         s.plan.jobs = (int)s.plan.launches;
     s.plan.progress = isatty(2) == 1;

@@ -26,7 +26,7 @@ from xsession import XServer, screen_of  # noqa: E402
 
 APP = "org.kelto.Kelto"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-PAGES = ("man6/kelto.6.gz", "man1/keltodat.1.gz", "man1/kelto-replay.1.gz")
+PAGES = ("man6/kelto.6.gz", "man1/keltodat.1.gz", "man1/kelto-replay.1.gz", "man1/kelto-playtest.1.gz")
 
 
 def run(args, **kw):
@@ -217,7 +217,8 @@ def case_package(x, a):
     deb = os.path.join(out, debs[0])
     _, listing, _ = run(["dpkg-deb", "-c", deb])
     files = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
-    want = ["/usr/games/kelto", "/usr/bin/keltodat", "/usr/bin/kelto-replay", "/usr/share/kelto/kelto.dat",
+    want = ["/usr/games/kelto", "/usr/bin/keltodat", "/usr/bin/kelto-replay", "/usr/bin/kelto-playtest",
+            "/usr/share/kelto/kelto.dat",
             "/usr/share/applications/%s.desktop" % APP, "/usr/share/metainfo/%s.metainfo.xml" % APP,
             "/usr/share/doc/kelto/copyright"]
     want += ["/usr/share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP) for s in ICON_SIZES]
