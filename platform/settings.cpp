@@ -15,6 +15,8 @@
 
 int setting_scale = 3;
 int setting_renderer = 0;
+int setting_volume = 8;
+bool setting_mute = false;
 const char* const renderer_words[] = {"auto", "gpu", "software"};
 bool setting_fullscreen = false;
 bool setting_pause_on_focus_loss = true;
@@ -38,6 +40,8 @@ const row rows[] = {
     {"fullscreen", t_bool, &setting_fullscreen, "no", 0, 0, "start in full screen"},
     {"pause_on_focus_loss", t_bool, &setting_pause_on_focus_loss, "yes", 0, 0,
      "pause when the window loses the keyboard"},
+    {"volume", t_int, &setting_volume, "8", 0, 8, "the sound's volume, in steps from silent to full"},
+    {"mute", t_bool, &setting_mute, "no", 0, 0, "the sound off"},
     {"renderer", t_choice, &setting_renderer, "auto", 0, 2,
      "how the window is drawn: auto, gpu or software (KELTO_RENDERER, when set, comes first)",
      renderer_words},

@@ -15,6 +15,9 @@
 extern int setting_scale;  // the window: this many times 320x240
 extern bool setting_fullscreen;
 extern bool setting_pause_on_focus_loss;
+// The sound: volume in steps 0 (silent) to 8 (full), and mute.
+extern int setting_volume;
+extern bool setting_mute;
 // How the window is drawn: 0 auto, 1 gpu, 2 software, named by
 // renderer_words.
 extern int setting_renderer;

@@ -10,7 +10,11 @@
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -296,6 +300,41 @@ TEST_F(SdlControls, StartPausesAndAGameButtonResumes)
     pad.button(SDL_CONTROLLER_BUTTON_A, false);
     EXPECT_EQ(queued(), std::vector<int>{}) << "the A that resumed does not launch";
     pad.detach();
+}
+
+TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
+{
+    x_text_mode();
+    char dir[] = "/tmp/kelto-controls-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string path = std::string(dir) + "/kelto.cfg";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("scale = 2\nvolume = 5\n", f);
+    std::fclose(f);
+    settings_use_file(path.c_str());
+    settings_load(stderr);
+    sound_set_muted(false);
+    x_set_mode(1, 320);
+    int w, h;
+    SDL_GetWindowSize(sdl_window(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(sound_volume(), 5);
+    sound_set_volume(3);  // as the volume keys do
+    sound_set_muted(true);
+    x_page_flip(0, 40);
+    x_text_mode();  // saved at the latest when the window closes
+    std::string text(4096, 0);
+    f = std::fopen(path.c_str(), "r");
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(text, "scale = 2\nvolume = 3\nmute = yes\n");
+    settings_use_file(nullptr);
+    sound_set_volume(kVolumeSteps);
+    sound_set_muted(false);
+    std::remove(path.c_str());
+    rmdir(dir);
+    x_set_mode(1, 320);
 }
 
 }  // namespace

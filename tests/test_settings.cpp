@@ -55,6 +55,8 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
         const char* launch;
         const char* warnings;
         int renderer = 0;
+        int volume = 8;
+        bool mute = false;
     };
     const Case cases[] = {
         {"empty", "", 3, false, true, "", ""},
@@ -84,6 +86,8 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
          "k.cfg:1: fullscreen: 'maybe' is not yes or no; using no\n"},
         {"not one of the choices", "renderer = vulkan\n", 3, false, true, "",
          "k.cfg:1: renderer: 'vulkan' is not auto, gpu or software; using auto\n"},
+        {"sound", "volume = 9\nvolume = 0\nmute = yes\n", 3, false, true, "",
+         "k.cfg:1: volume: 9 is out of range (0-8); using 8\n", 0, 0, true},
         {"no such key", "bind_launch = up warp\n", 3, false, true, "",
          "k.cfg:1: bind_launch: 'warp' names no key or button; using none\n"},
         {"a game key", "bind_launch = up s\n", 3, false, true, "",
@@ -102,6 +106,8 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
         EXPECT_EQ(setting_pause_on_focus_loss, c.pause);
         EXPECT_EQ(launch_keys(), c.launch);
         EXPECT_EQ(setting_renderer, c.renderer);
+        EXPECT_EQ(setting_volume, c.volume);
+        EXPECT_EQ(setting_mute, c.mute);
     }
 }
 
