@@ -106,6 +106,8 @@
     // though it sleeps between frames; an exit with a status ends it early.
     createKelto(setup).then(m => {
       run.module = m;
+      if (run.dead)  // another game started while this one was loading
+        return new Promise(() => {});
       return m.ccall('main', 'number', [], [], { async: true });
     }).then(code => ended(run, code), e => {
       if (e && e.name === 'ExitStatus')
@@ -126,7 +128,7 @@
   // The first animation frame stamped at or after the deadline (ms on the
   // page's clock).
   function frameAt(run, deadline) {
-    if (kelto.state === 'loading')
+    if (kelto.state === 'loading' && !run.dead)
       kelto.state = 'running';
     return new Promise(resolve => {
       const tick = t => {
