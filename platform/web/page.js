@@ -117,6 +117,16 @@
     });
   }
 
+  // What the program printed last, if it did not end its line: an exit
+  // from between two frames leaves standard output to us.
+  function flush(run) {
+    try {
+      run.module._fflush(0);
+    } catch (e) {
+      // a module that broke down has nothing more to say
+    }
+  }
+
   function stop() {
     if (!game)
       return;
@@ -149,12 +159,14 @@
   function ended(run, code) {
     if (run.dead)
       return;
+    flush(run);
     run.dead = true;
     kelto.state = 'ended';
     if (code === 0)
       say('The game ended. Press a key, click or tap to play again.');
     else
-      say('This table cannot be played (the game ended with status ' + code + '). ' +
+      say((table.missing ? table.missing + ' ' : '') +
+          'This table cannot be played (the game ended with status ' + code + '). ' +
           'Choose another table, or press a key, click or tap to try again.');
   }
 

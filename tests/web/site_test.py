@@ -14,6 +14,7 @@ import argparse
 import base64
 import json
 import os
+import re
 import shutil
 import sys
 import time
@@ -226,9 +227,9 @@ def case_rest(args):
           % (shown, w, h))
 
 
-def case_launch(args):
+def case_launch(args, hz=None):
     table = Table(args, args.dat)
-    with Page(args) as page:
+    with Page(args, hz=hz) as page:
         page.open()
         wait_rest(page, table, "before-space")
         k, rows, draws = placed(page, table, lambda: page.browser.key(" "), [(0, SPACE)], 300)
@@ -247,6 +248,11 @@ def case_launch(args):
             "a flash at retrace %d is followed by %r" % (draws[i]["retrace"], after)
     print("space taken at pass %d: %d drawings as the replay's; out of the lane from pass %d; %d flashes of one refresh"
           % (k, len(draws), out[0], len(flashes)))
+
+
+def case_launch_120hz(args):
+    # passes every second animation frame, the same pictures
+    case_launch(args, hz=120)
 
 
 def case_scroll(args):
@@ -347,6 +353,49 @@ def case_no_palette(args):
                           what="the next table to play")
         assert page.text("status") == "", "the status still reads %r" % page.text("status")
     print("no palette: %r in the status, and the next table plays" % status)
+
+
+# Tables that cannot be played, and what the game prints, to the last byte.
+BROKEN = [
+    ("empty.dat", lambda dat, ball: b"", r"Error opening palette file\.\n"),
+    ("noise.dat", lambda dat, ball: bytes((i * 131 + 7) % 256 for i in range(4096)), r"Error opening palette file\.\n"),
+    # cut inside the ball member: the fatal report of the bitmap loader,
+    # whose last line has no end
+    ("cut.dat", lambda dat, ball: dat[:ball + 100],
+     r"Available Memmory \d+\nfread error in pbmload\.cpp compiled at \d\d:\d\d:\d\d on \w+ +\d+ \d+ on line 524"),
+]
+
+
+def member_offset(args, member):
+    listing = rp.subprocess.run([args.keltodat, "list", args.dat], capture_output=True, text=True, check=True)
+    return dict(line.split("\t") for line in listing.stdout.splitlines())[member]
+
+
+def case_broken(args):
+    dat = open(args.dat, "rb").read()
+    ball = int(member_offset(args, "BALL.PBM"))
+    with Page(args) as page:
+        page.open()
+        for name, make, printed in BROKEN:
+            path = os.path.join(args.work, name)
+            with open(path, "wb") as f:
+                f.write(make(dat, ball))
+            page.browser.choose_file("#table", path)
+            page.browser.wait("kelto.table === %r && kelto.state === 'ended'" % name, what=name + " to fail")
+            status, message = page.text("status"), page.text("message")
+            assert re.fullmatch(printed, status), "%s: the status reads %r" % (name, status)
+            assert "Choose another table" in message, "%s: the page says %r" % (name, message)
+            print("%s: %r" % (name, status))
+        # a table the site does not have: the page says so, the game what it misses
+        page.open("?table=nothere.dat")
+        page.browser.wait("kelto.state === 'ended'", what="the missing table to fail")
+        assert page.text("status") == "Error opening palette file.\n", page.text("status")
+        assert "nothere.dat" in page.text("message"), page.text("message")
+        page.browser.key("x")
+        page.browser.wait("kelto.state === 'ended' && kelto.passes === 0", what="the page to try again")
+        page.open("?table=kelto.dat")
+        page.wait_pass(10)
+    print("every broken table leaves a message and a page that plays the next one")
 
 
 def case_escape(args):
