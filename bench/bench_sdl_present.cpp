@@ -11,6 +11,7 @@
 // DIR holds kelto.dat (the build folder by default). With DISPLAY unset a
 // private Xvfb is started. --benchmark_filter picks the subjects that run.
 #include <benchmark/benchmark.h>
+#include <regex.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,12 +19,6 @@
 #include <cstring>
 #include <map>
 #include <random>
-// GCC 12 warns about std::function inside <regex> as maybe uninitialized
-// once the sanitizers are on: a false alarm in the library's own code.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
@@ -142,7 +137,11 @@ bool selected(const Subject& s)
     if (filter.empty() || filter == "all" || filter == ".")
         return true;
     bool negate = filter[0] == '-';
-    bool match = std::regex_search(std::string("BM_Present/") + s.row, std::regex(negate ? filter.substr(1) : filter));
+    regex_t re;
+    if (regcomp(&re, filter.c_str() + (negate ? 1 : 0), REG_EXTENDED | REG_NOSUB) != 0)
+        return true;  // the benchmark library will say what is wrong with it
+    bool match = regexec(&re, (std::string("BM_Present/") + s.row).c_str(), 0, nullptr, 0) == 0;
+    regfree(&re);
     return match != negate;
 }
 
