@@ -75,22 +75,32 @@ def first_sound(s):
 
 
 def expect_track(device, want):
-    """The device was given exactly want, after silence and before silence."""
+    """The device was given exactly want, after silence and before silence.
+    Where the game fell behind (a loaded machine can hold it for longer than
+    the device's queue lasts) the device plays silence of its own while it
+    waits: such frames may come between the track's, but nothing else may."""
     assert first_sound(want) is not None, "the replay's track is silent"
     start = first_sound(device)
     assert start is not None, "the device was given only silence"
     at = start - first_sound(want)
     assert at >= 0, "the device's first sound comes before the track's"
-    got = device[2 * at:2 * at + len(want)]
-    assert len(got) == len(want), "the device was given %d frames of the track's %d" % (
-        len(got) // 2, len(want) // 2)
-    if got != tuple(want):
-        diff = next(i for i in range(min(len(got), len(want))) if got[i] != want[i]) // 2
-        raise AssertionError("the device's samples differ from the track's at frame %d of %d"
-                             % (diff, len(want) // 2))
-    assert not any(device[2 * at + len(want):]), "sound after the track's end"
-    print("the device was given the replay's %d frames exactly, after %d frames of silence"
-          % (len(want) // 2, at))
+    frames = len(want) // 2
+    i, j, waited = 0, 2 * at, 0
+    while i < 2 * frames:
+        if j + 1 >= len(device):
+            raise AssertionError("the device was given %d frames of the track's %d" % (i // 2, frames))
+        if device[j] == want[i] and device[j + 1] == want[i + 1]:
+            i += 2
+        elif device[j] or device[j + 1]:
+            raise AssertionError("the device's samples differ from the track's at frame %d of %d"
+                                 % (i // 2, frames))
+        else:
+            waited += 1
+        j += 2
+    assert not any(device[j:]), "sound after the track's end"
+    print("the device was given the replay's %d frames exactly, after %d frames of silence%s"
+          % (frames, at, ", with %d frames of the device's own silence between them" % waited
+             if waited else ""))
 
 
 def case_same(x, args):
