@@ -254,6 +254,24 @@ TEST(Recording, KeyboardHeldWhileADemoPlays)
     }
 }
 
+// Recording while a demo plays: the demo's codes and then the player's are
+// all taken by the game, so all of them are in the new recording.
+TEST(Recording, ADemoTakenOverIsRecordedWhole)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::string text = "5 32\n9 97\n30 27\n";
+    fixture::writefile("demo.txt", fixture::bytes(text.begin(), text.end()));
+    std::string why;
+    ASSERT_TRUE(demoopen("demo.txt", &why)) << why;
+    ASSERT_TRUE(recordopen("over.txt", &why)) << why;
+    play({{7, 100}, {12, 43}, {40, 27}});
+    EXPECT_TRUE(recordingend());
+    std::vector<std::string> got = lines(fixture::readfile("over.txt"));
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 4, got.end()),
+              (std::vector<std::string>{"5 32", "9 97", "12 43", "40 27"}));
+}
+
 // A disk that fills up while the game records: the game plays on, the file
 // keeps only whole lines (half a line could read as another key), and the
 // end of the recording reports the loss.

@@ -107,6 +107,17 @@ TEST(Replay, LongCommentsStayComments)
     EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 8) << "the header and passes 1-7";
 }
 
+// Without --frames a recording plays to its end, its Escape, however long.
+TEST(Replay, ARecordingPlaysToItsEnd)
+{
+    fixture::tablefolder folder(table());
+    writetext("rec.txt", "5 32\n700 27\n");
+    fixture::outcome o = replay({"--keys", "rec.txt", "--trace", "t.csv"});
+    EXPECT_EQ(o.status, 0);
+    std::string t = fixture::readfile("t.csv");
+    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 701) << "the header and passes 1-700";
+}
+
 TEST(Replay, CommandLine)
 {
     struct Case {

@@ -35,7 +35,7 @@ struct shot {
     std::vector<unsigned char> rgb;  // the screen, once the pass was reached
 };
 
-long frames = 600;
+long frames = 0;  // 0 until --frames or the keys settle it
 std::string keyspath;
 std::string tracepath;
 std::string wavpath;
@@ -84,7 +84,8 @@ const clicommand kCommand = {
              once("--table");
              tablepath = v;
          }},
-        {"--frames", "N", "stop after pass N of the frame loop (default 600), unless Escape ends it first",
+        {"--frames", "N", "stop after pass N of the frame loop, unless Escape ends it first (default 600, or the last "
+         "key's frame when that is later, so that a recording plays to its end)",
          [](const char* v) {
              once("--frames");
              if (!number(v, 1, 1L << 40, &frames))
@@ -204,6 +205,8 @@ int main(int argc, char** argv)
     readargs(argc, argv);
     if (!keyspath.empty())
         readkeys(keyspath.c_str());
+    if (!frames)
+        frames = std::max(600L, keys.empty() ? 0L : keys.back().frame);
     if (!tracepath.empty())
         opentrace();
     headless_reset();
