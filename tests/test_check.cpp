@@ -99,6 +99,28 @@ const Case kCases[] = {
          find(m, "dirva.pal").resize(700);
      },
      1, "dirva.pal: error: only 700 of its 768 bytes are there: the game prints \"Error reading palette file.\" and stops"},
+    {"PaletteRunsIntoTheBall", kBox, [](members& m) { find(m, "dirva.pal").resize(700); }, 1,
+     "dirva.pal: error: only 700 of its 768 bytes come before the next member: the game takes the other 68 bytes "
+     "from that member"},
+    {"BoardRunsIntoTheObjects", kBox, [](members& m) { find(m, "pboard0.pcx").resize(2000); }, 1,
+     "pboard0.pcx: error: its picture data run past its end into the next member: the game draws the last rows "
+     "from that member's bytes"},
+    {"BallRunsIntoThePalette", kBox,
+     [](members& m) {
+         last(m, "dirva.pal");
+         find(m, "ball.pbm").resize(300);
+     },
+     1,
+     "ball.pbm: error: only 300 bytes come before the next member, 404 needed for the count and its first bitmap: "
+     "the game draws the ball from that member's bytes"},
+    {"BallCountRunsIntoThePalette", kBox,
+     [](members& m) {
+         last(m, "dirva.pal");
+         find(m, "ball.pbm")[0] = 2;
+     },
+     0,
+     "ball.pbm: warning: its count of 2 needs 806 bytes, 404 come before the next member: the game reads the rest "
+     "from that member"},
     {"NoBall", kBox, [](members& m) { drop(m, "ball.pbm"); }, 1,
      "ball.pbm: error: missing: the game stops with \"ball.pbm error in pbmload.cpp ... on line 521\""},
     {"BallCutBeforeItsCount", kBox,

@@ -30,6 +30,20 @@ void checkballpicture(const unsigned char* bitmap, findings& out);
 void checkcodes(const char* archive, const boardmaps& maps, findings& out);
 void checkpaths(const boardmaps& maps, findings& out);
 
+// Where the bytes of a member end: at the next member's start, or at the
+// archive's end; -1 when the directory holds no such member. *start is
+// where it begins.
+long memberend(const char* archive, const char* name, long* start);
+// The first end bytes of an archive as a file of their own, for the
+// game's readers to try a member on its own bytes; path is empty when the
+// copy could not be made.
+struct cutarchive {
+    int fd = -1;
+    std::string path;
+    cutarchive(const char* archive, long end);
+    ~cutarchive();
+};
+
 // The whole check: prints the findings (only errors when quiet) and returns
 // the exit status, 1 when there is an error, else 0.
 int checkarchive(const char* archive, bool quiet);
