@@ -79,6 +79,8 @@ void sdl_save_settings();
 void sdl_sound_retrace(bool flip);
 // Lets what is queued play out and closes the device.
 void sdl_sound_close();
+// Frames queued that the device has yet to take (0 without a device).
+long sdl_sound_queued();
 // F7, F8, F9.
 void sdl_volume_down();
 void sdl_volume_up();

@@ -27,7 +27,7 @@ constexpr Uint32 kLowFrames = 1024;
 constexpr Uint32 kHighFrames = kMixRate;  // a second
 
 SDL_AudioDeviceID device = 0;
-bool tried = false;  // an open was attempted since the window opened
+bool tried = false;  // an open was attempted since the device was last closed
 
 void queue(const int16_t* frames, long count)
 {
@@ -77,7 +77,7 @@ void sdl_sound_retrace(bool flip)
 {
     if (!sound_running())
         return;
-    if (!tried && sdl_window())
+    if (!tried)
         open_device();
     sound_retrace(flip);
     if (device && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PAUSED)
@@ -98,6 +98,8 @@ void sdl_sound_close()
     device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
+
+long sdl_sound_queued() { return device ? (long)(SDL_GetQueuedAudioSize(device) / kFrameBytes) : 0; }
 
 void sdl_volume_down() { sound_set_volume(sound_volume() - 1); }
 void sdl_volume_up() { sound_set_volume(sound_volume() + 1); }
