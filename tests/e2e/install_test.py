@@ -6,7 +6,7 @@ the installed files checked by the validators their formats have.
 
     install_test.py --build BUILD --work DIR CASE
 
-CASE: launcher, relocated, table, missing, validators, package. Exits 77
+CASE: launcher, menu, relocated, table, missing, validators, package. Exits 77
 (skipped) when no X server can be started."""
 
 import argparse
@@ -82,13 +82,43 @@ class Window:
             self.proc.wait()
 
 
-def plays(installed, command, dat, what):
+class MenuWindow(Window):
+    """The installed game started from the desktop's menu entry by its id,
+    as a desktop does: gtk-launch hands it over and is gone, so the game is
+    known by its window."""
+
+    class Running:
+        def poll(self):
+            return None
+
+    def __init__(self, installed, command):
+        self.x, self.work = installed.x, installed.work
+        self.folder = tempfile.mkdtemp(dir=installed.work)
+        # The game inherits the launcher's output: a file, not a pipe that
+        # would stay open as long as the game runs.
+        with open(os.path.join(self.folder, "launch.log"), "w+") as log:
+            status = subprocess.run(command, cwd=self.folder, env=installed.env, stdout=log, stderr=log,
+                                    timeout=30).returncode
+            log.seek(0)
+            assert status == 0, "%s: status %d %s" % (" ".join(command), status, log.read())
+        self.wid = self.x.wait_window("Kelto", self.Running())
+        self.pid = int(self.x.run("xdotool", "getwindowpid", str(self.wid)))
+        self.x.focus(self.wid)
+
+    def kill(self):
+        try:
+            os.kill(self.pid, 9)
+        except ProcessLookupError:
+            pass
+
+
+def plays(installed, command, dat, what, window=Window):
     """The game started by command shows, at rest, what the installed
     kelto-replay shows for dat."""
     args = argparse.Namespace(replay=installed.path("bin", "kelto-replay"), dat=dat,
                               work=tempfile.mkdtemp(dir=installed.work))
     table = Table(args)
-    game = Window(installed, command)
+    game = window(installed, command)
     try:
         table.wait_rest(game, what)
     finally:
@@ -101,6 +131,12 @@ def case_launcher(x, a):
     command = inst.exec_line()
     plays(inst, command, inst.path("share", "kelto", "kelto.dat"), "launcher")
     print("%s from an empty folder shows the installed table as kelto-replay does" % " ".join(command))
+
+
+def case_menu(x, a):
+    inst = Installed(x, install(a.build, os.path.join(a.work, "prefix")), a.work)
+    plays(inst, ["gtk-launch", APP], inst.path("share", "kelto", "kelto.dat"), "menu", MenuWindow)
+    print("gtk-launch %s shows the installed table as kelto-replay does" % APP)
 
 
 def case_relocated(x, a):
