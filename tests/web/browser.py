@@ -67,7 +67,7 @@ def frames_at(hz):
 KEYS = {
     " ": ("Space", " ", 32), "s": ("KeyS", "s", 83), "a": ("KeyA", "a", 65), "d": ("KeyD", "d", 68),
     "+": ("NumpadAdd", "+", 107), "-": ("Minus", "-", 189), "x": ("KeyX", "x", 88),
-    "Escape": ("Escape", "", 27),
+    "Escape": ("Escape", "", 27), "F11": ("F11", "", 122), "F12": ("F12", "", 123),
 }
 
 

@@ -355,6 +355,40 @@ def case_no_palette(args):
     print("no palette: %r in the status, and the next table plays" % status)
 
 
+def case_screen(args):
+    table = Table(args, args.dat)
+    downloads = os.path.join(args.work, "downloads")
+    os.makedirs(downloads)
+    with Page(args) as page:
+        page.browser.call("Page.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        page.open()
+        shown = wait_rest(page, table, "before-picture")
+        page.browser.key("F12")
+        deadline = time.monotonic() + 10
+        while not [n for n in os.listdir(downloads) if n.endswith(".png")] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        saved = [n for n in os.listdir(downloads) if n.endswith(".png")]
+        assert re.fullmatch(r"kelto-\d{8}-\d{6}\.png", saved[0] if saved else ""), "F12 saved %r" % saved
+        from PIL import Image
+        with Image.open(os.path.join(downloads, saved[0])) as img:
+            assert img.size == (320, 240), "the picture is %dx%d" % img.size
+            expect_same(args.work, "picture", img.convert("RGB").tobytes(), table.screen(shown))
+        # full screen from the button, back with F11; the picture fills it
+        # at the largest whole multiple
+        box = page.browser.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                    "(document.getElementById('fullscreen').getBoundingClientRect())")
+        page.browser.click(*box)
+        page.browser.wait("document.fullscreenElement && document.fullscreenElement.id === 'stage'", 10,
+                          "full screen")
+        w, h, sw, sh = page.browser.wait("(s => s.clientWidth > 320 && [s.clientWidth, s.clientHeight,"
+                                         " stage.clientWidth, stage.clientHeight])(document.getElementById('screen'))")
+        scale = min(sw // 320, sh // 240)
+        assert (w, h) == (320 * scale, 240 * scale), "the canvas is %dx%d in a %dx%d screen" % (w, h, sw, sh)
+        page.browser.key("F11")
+        page.browser.wait("!document.fullscreenElement", 10, "the end of full screen")
+    print("F12 saved %s, the replay's screen; full screen showed the picture at %dx%d" % (saved[0], w, h))
+
+
 # Tables that cannot be played, and what the game prints, to the last byte.
 BROKEN = [
     ("empty.dat", lambda dat, ball: b"", r"Error opening palette file\.\n"),
