@@ -121,13 +121,9 @@ TEST(Playtest, TheKeysOfAStuckLaunchReplayToWhereItStuck)
     const size_t at = r.json.find("{\"way\": \"stuck\"");
     ASSERT_NE(at, std::string::npos) << r.json;
     ASSERT_EQ(std::sscanf(r.json.c_str() + r.json.find("\"x\": ", at), "\"x\": %d, \"y\": %d", &x, &y), 2);
-    const std::string keys = fixture::readfile(r.dir + "/playtest-stuck.keys");
-    // The key file says how to play it back.
-    const size_t frames = keys.find("--frames ");
-    ASSERT_NE(frames, std::string::npos) << keys;
-    const std::string passes = std::to_string(std::atol(keys.c_str() + frames + 9));
-    const fixture::outcome replay = fixture::runtool(
-        kReplay, {"--table", archive, "--frames", passes, "--keys", "playtest-stuck.keys", "--trace", "trace.csv"}, r.dir);
+    // The key file plays on to where the launch ended by itself.
+    const fixture::outcome replay =
+        fixture::runtool(kReplay, {"--table", archive, "--keys", "playtest-stuck.keys", "--trace", "trace.csv"}, r.dir);
     ASSERT_EQ(replay.status, 0) << replay.err;
     const std::string trace = fixture::readfile(r.dir + "/trace.csv");
     const size_t last = trace.rfind('\n', trace.size() - 2);

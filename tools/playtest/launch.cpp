@@ -28,7 +28,7 @@ bool onboard(int x, int y) { return x >= 0 && x < kBoardWidth && y >= 0 && y < k
 // The ball's centre from one pass to the next: each pixel it passes is seen
 // once; the first solid one is where it crossed a wall, if the centre ends
 // on a free pixel.
-void follow(place from, place to, tally& seen, launchresult& r)
+void follow(long pass, place from, place to, tally& seen, launchresult& r)
 {
     const int ax = from.x + kHalf, ay = from.y + kHalf, bx = to.x + kHalf, by = to.y + kHalf;
     const int steps = std::max(std::abs(bx - ax), std::abs(by - ay));
@@ -48,7 +48,7 @@ void follow(place from, place to, tally& seen, launchresult& r)
     if (onboard(tx, ty))
         seen.tunnels[(size_t)(ty * kBoardWidth + tx)]++;
     if (!r.tunnels++)
-        r.tunnelx = tx, r.tunnely = ty;
+        r.tunnelx = tx, r.tunnely = ty, r.tunnelpass = (int32_t)pass;
 }
 
 // The bumper nearest the ball's centre, within reach of its probes.
@@ -68,11 +68,6 @@ int bumperhit(place at, const tableview& table)
 
 }  // namespace
 
-long launchpasses(const std::vector<keyline>& keys, long frames)
-{
-    return (keys.empty() ? 0 : keys.back().frame) + frames;
-}
-
 void tally::add(const tally& other)
 {
     for (size_t i = 0; i < heat.size(); i++)
@@ -86,8 +81,8 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
 {
     resetstate();
     key_clear();
-    const long last = launchpasses(keys, frames);
-    launchresult r{launch, kMoving, (int32_t)last, 0, 0, 0, 0, 0};
+    const long last = (keys.empty() ? 0 : keys.back().frame) + frames;
+    launchresult r{launch, kMoving, (int32_t)last, 0, 0, 0, 0, 0, 0};
     place was = ballplace(), anchor = was;
     int still = 0, inlanefor = 0;
     size_t next = 0;
@@ -95,7 +90,7 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
         bumpercolor = 100;
         moveball();
         const place now = ballplace();
-        follow(was, now, seen, r);
+        follow(pass, was, now, seen, r);
         if (bumpercolor > 100) {
             const int b = bumperhit(now, table);
             if (b >= 0)

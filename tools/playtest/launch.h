@@ -19,6 +19,7 @@ struct launchresult {
     int32_t x, y;    // where it rested, or where it was after the last pass
     int32_t tunnels;  // passes in which it crossed a wall or bumper pixel
     int32_t tunnelx, tunnely;  // the first such crossing
+    int32_t tunnelpass;        // and the pass it happened in
 };
 
 // What the launches saw, summed: passes over each board pixel, tunnels at
@@ -49,6 +50,5 @@ constexpr float kCreep = 0.05f;
 // the last key, ending early once the ball has rested in the lane for
 // kStillPasses. A late nudge puts the ball in play again; the table then has
 // as long to bring it back as after the launch.
-long launchpasses(const std::vector<keyline>& keys, long frames);
 launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long frames, const tableview& table,
                         tally& seen);

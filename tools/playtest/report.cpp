@@ -193,7 +193,7 @@ playtestreport summarise(const std::string& table, const playtestplan& plan, con
             continue;
         const launchresult& l = results.launches[(size_t)first[w]];
         failure f{kWays[w], first[w], w == 2 ? l.tunnelx : l.x, w == 2 ? l.tunnely : l.y,
-                  launchscript(plan.seed, first[w]), ""};
+                  w == 2 ? l.tunnelpass + 30L : (long)l.passes, launchscript(plan.seed, first[w]), ""};
         r.failures.push_back(f);
     }
     return r;
@@ -240,9 +240,13 @@ bool writekeyfiles(const std::string& dir, playtestreport& r, std::string* why)
         std::string text = "# kelto-playtest " + r.table + ": launch " + std::to_string(f.launch) + " of seed " +
                            std::to_string(r.plan.seed) + ", " + f.way + " at (" + std::to_string(f.x) + ", " +
                            std::to_string(f.y) + ")\n# plays back with: kelto-replay --table " + r.table +
-                           " --frames " + std::to_string(launchpasses(f.keys, r.plan.frames)) + " --keys " + path + "\n";
+                           " --keys " + path + "\n";
         for (const keyline& k : f.keys)
             text += std::to_string(k.frame) + " " + std::to_string(k.code) + "\n";
+        // A code the game does nothing with, so that a replay of the file
+        // plays on to where the launch ended.
+        if (f.keys.empty() || f.keys.back().frame < f.end)
+            text += "# the end of the launch\n" + std::to_string(f.end) + " 0\n";
         if (!writetext(path, text, why))
             return false;
         f.file = path;
@@ -268,6 +272,7 @@ bool writejson(const char* path, const playtestreport& r, std::string* why)
         const failure& f = r.failures[i];
         s += (i ? ", " : "") + std::string("{\"way\": ") + jsonstring(f.way) + ", \"launch\": " +
              std::to_string(f.launch) + ", \"x\": " + std::to_string(f.x) + ", \"y\": " + std::to_string(f.y) +
+             ", \"passes\": " + std::to_string(f.end) +
              ", \"keys\": " + jsonstring(f.file) + ", \"script\": [";
         for (size_t k = 0; k < f.keys.size(); k++)
             s += (k ? ", " : "") + std::string("[") + std::to_string(f.keys[k].frame) + ", " +

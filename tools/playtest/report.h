@@ -23,6 +23,7 @@ struct failure {
     std::string way;  // "stuck", "moving" or "tunnel"
     long launch;
     int x, y;
+    long end;  // the pass to watch it to: where it stopped, or just after the tunnel
     std::vector<keyline> keys;
     std::string file;  // where its key file went, once written
 };
