@@ -92,8 +92,11 @@ def case_pause(x, args):
     resumed = time.monotonic()
     captures = wt.capture(game, 2.0)
     game.kill()
-    runs = [chosen]
     passes = []
+    # The game may take the key a moment after it was typed: until then the
+    # window still shows the pause.
+    while captures and captures[0][1] == first:
+        captures.pop(0)
     for when, picture in captures:
         latest = at + (when - resumed) * wt.RATE + 2
         fits = [p for p in chosen.passes(picture) if (passes[-1] if passes else at) <= p <= latest]
