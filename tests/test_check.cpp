@@ -175,6 +175,7 @@ TEST_P(Check, GivesItsLine)
     // Errors come first, and --quiet keeps only them.
     const fixture::outcome quiet = check({"check", "--quiet", kit::writearchive(m)});
     EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(check({"check", kit::writearchive(m), "--quiet"}).out, quiet.out);
     std::string errors;
     bool warned = false;
     for (const std::string& line : got) {
@@ -224,7 +225,7 @@ TEST(CheckArchive, AnArchiveTheGameCannotOpenIsOneError)
 
 TEST(CheckUsage, WrongArgumentsAreAUsageError)
 {
-    const std::vector<std::vector<std::string>> cases = {{"check"}, {"check", "--loud", "kelto.dat"}, {"check", "a", "b", "c"}};
+    const std::vector<std::vector<std::string>> cases = {{"check"}, {"check", "--quiet"}, {"check", "--loud", "kelto.dat"}, {"check", "a", "b", "c"}};
     for (const auto& args : cases)
         EXPECT_EQ(check(args).status, 2) << args.size();
 }

@@ -268,9 +268,11 @@ int run(const std::string& name, int argc, char** argv) {
     if (name == "decode")
         return cmddecode(argv[0], argv[1], argv[2], argc > 3 ? argv[3] : nullptr);
     if (name == "check") {
-        bool quiet = argc == 2;
-        if (quiet && strcmp(argv[0], "--quiet") != 0) return usage("check takes --quiet and an archive");
-        return checkarchive(argv[argc - 1], quiet);
+        // --quiet before or after the archive.
+        const int flag = argc == 2 ? (strcmp(argv[0], "--quiet") == 0 ? 0 : 1) : -1;
+        if ((flag >= 0 && strcmp(argv[flag], "--quiet") != 0) || (flag < 0 && strcmp(argv[0], "--quiet") == 0))
+            return usage("check takes --quiet and an archive");
+        return checkarchive(argv[flag == 0 ? 1 : 0], flag >= 0);
     }
     return cmdtopbm(argv[0], argv[1], argv[2]);
 }
