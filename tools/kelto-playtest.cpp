@@ -52,7 +52,7 @@ const clicommand kCommand = {
         {"ARCHIVE", nullptr, "the table to play (default ./kelto.dat)",
          [](const char* v) { given.archive = v; }},
         {"--launches", "N", "launches to play (default 1000)",
-         [](const char* v) { given.plan.launches = (long)number("--launches", v, 1, 100000000); }},
+         [](const char* v) { given.plan.launches = (long)number("--launches", v, 1, 1000000); }},
         {"--seed", "S", "the seed of the key scripts (default 1): a run with the same seed repeats exactly",
          [](const char* v) { given.plan.seed = (uint64_t)number("--seed", v, 0, 1LL << 62); }},
         {"--frames", "F", "passes a launch may take after its last key (default 1800)",

@@ -49,18 +49,18 @@ bool writeall(int fd, const void* data, size_t size)
 struct worker {
     pid_t pid = -1;
     int fd = -1;
-    std::string got;
-    size_t records = 0;  // launch records parsed so far
-    bool done = false;   // its last launch record came
+    std::string got;    // what came and is not yet taken: records, then the tallies
+    bool done = false;  // its last launch record came
 };
 
 // Takes the launch records that have come in whole.
 void takerecords(worker& w, std::vector<launchresult>& launches, long* finished)
 {
-    while (!w.done && w.got.size() >= (w.records + 1) * sizeof(launchresult)) {
+    size_t taken = 0;
+    while (!w.done && w.got.size() >= taken + sizeof(launchresult)) {
         launchresult r;
-        std::memcpy(&r, w.got.data() + w.records * sizeof r, sizeof r);
-        w.records++;
+        std::memcpy(&r, w.got.data() + taken, sizeof r);
+        taken += sizeof r;
         if (r.launch < 0) {
             w.done = true;
         } else if ((size_t)r.launch < launches.size()) {
@@ -68,17 +68,17 @@ void takerecords(worker& w, std::vector<launchresult>& launches, long* finished)
             ++*finished;
         }
     }
+    w.got.erase(0, taken);
 }
 
 // The tallies after the records; false when they did not come whole.
 bool taketally(const worker& w, tally& into)
 {
-    const size_t start = w.records * sizeof(launchresult);
     tally t(into.hits.size());
     const size_t need = (t.heat.size() + t.tunnels.size() + t.hits.size()) * 4;
-    if (!w.done || w.got.size() != start + need)
+    if (!w.done || w.got.size() != need)
         return false;
-    const char* p = w.got.data() + start;
+    const char* p = w.got.data();
     std::memcpy(t.heat.data(), p, t.heat.size() * 4);
     p += t.heat.size() * 4;
     std::memcpy(t.tunnels.data(), p, t.tunnels.size() * 4);
