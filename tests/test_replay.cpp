@@ -95,27 +95,29 @@ TEST(Replay, EscapeEndsTheRun)
     EXPECT_EQ(t.compare(t.rfind('\n', t.size() - 2) + 1, 2, "7,"), 0);
 }
 
-// A recording's notes can name long paths: a comment is one line however
-// long it is, and its text is never read as keys.
-TEST(Replay, LongCommentsStayComments)
+// Recordings as the game writes them: notes can name long paths (a comment
+// is one line however long, and its text is never read as keys), and
+// without --frames a recording plays to its end, its Escape.
+TEST(Replay, RecordingsPlayToTheirEscape)
 {
+    struct Case {
+        const char* name;
+        std::string keys;
+        long passes;
+    };
+    const Case cases[] = {
+        {"a long comment", "# screenshot /" + std::string(600, 'x') + " 3 32.png: frame 5\n7 27\n", 7},
+        {"past the 600 passes of a plain run", "5 32\n700 27\n", 700},
+    };
     fixture::tablefolder folder(table());
-    writetext("rec.txt", "# screenshot /" + std::string(600, 'x') + " 3 32.png: frame 5\n7 27\n");
-    fixture::outcome o = replay({"--keys", "rec.txt", "--trace", "t.csv"});
-    EXPECT_EQ(o.status, 0);
-    std::string t = fixture::readfile("t.csv");
-    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 8) << "the header and passes 1-7";
-}
-
-// Without --frames a recording plays to its end, its Escape, however long.
-TEST(Replay, ARecordingPlaysToItsEnd)
-{
-    fixture::tablefolder folder(table());
-    writetext("rec.txt", "5 32\n700 27\n");
-    fixture::outcome o = replay({"--keys", "rec.txt", "--trace", "t.csv"});
-    EXPECT_EQ(o.status, 0);
-    std::string t = fixture::readfile("t.csv");
-    EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), 701) << "the header and passes 1-700";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        writetext("rec.txt", k.keys);
+        fixture::outcome o = replay({"--keys", "rec.txt", "--trace", "t.csv"});
+        EXPECT_EQ(o.status, 0);
+        std::string t = fixture::readfile("t.csv");
+        EXPECT_EQ(std::count(t.begin(), t.end(), '\n'), k.passes + 1) << "the header and each pass";
+    }
 }
 
 TEST(Replay, CommandLine)
