@@ -23,7 +23,6 @@
 #include <SDL_syswm.h>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,7 +32,8 @@
 
 namespace {
 
-// A device node of the kernel's graphics drivers that we may open.
+// A device node of the kernel's graphics drivers that we may open (asked,
+// not opened: opening a card node could make us its master for a moment).
 bool dri_device()
 {
     DIR* dir = opendir("/dev/dri");
@@ -43,9 +43,7 @@ bool dri_device()
     while (dirent* e = readdir(dir)) {
         if (std::strncmp(e->d_name, "renderD", 7) != 0 && std::strncmp(e->d_name, "card", 4) != 0)
             continue;
-        int fd = open(("/dev/dri/" + std::string(e->d_name)).c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) {
-            close(fd);
+        if (access(("/dev/dri/" + std::string(e->d_name)).c_str(), R_OK | W_OK) == 0) {
             found = true;
             break;
         }
