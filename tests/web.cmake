@@ -8,6 +8,8 @@ if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
                      --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>
                      --keltodat $<TARGET_FILE:keltodat> --dat ${CMAKE_BINARY_DIR}/kelto.dat
                      --work ${CMAKE_CURRENT_BINARY_DIR}/web/${case} ${case})
-    set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300)
+    # One browser at a time, counted as two processors: Chromium's
+    # processes would otherwise crowd the window tests' timing.
+    set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium)
   endforeach()
 endif()
