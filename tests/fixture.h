@@ -7,6 +7,7 @@
 #include <ftw.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -175,6 +176,10 @@ inline outcome inchild(const std::function<void()>& f)
         close(err[0]);
         dup2(out[1], 1);
         dup2(err[1], 2);
+        if (out[1] > 2)
+            close(out[1]);
+        if (err[1] > 2)
+            close(err[1]);
         f();
         std::fflush(nullptr);
         _exit(0);
@@ -215,6 +220,26 @@ inline outcome inchild(const std::function<void()>& f)
     argv.push_back(nullptr);
     execv(path.c_str(), argv.data());
     _exit(127);
+}
+
+// In a child: a watchdog that ends this process with SIGKILL after the given
+// seconds, whatever signals the program it becomes may catch. The outcome's
+// status is then 1000 + SIGKILL.
+inline void killafter(unsigned seconds)
+{
+    pid_t self = getpid();
+    if (fork() == 0) {
+        // Gone with the process it watches, so that it never kills another
+        // that got the same number.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != self)
+            _exit(0);
+        for (int fd = 0; fd < 3; fd++)
+            close(fd);
+        sleep(seconds);
+        kill(self, SIGKILL);
+        _exit(0);
+    }
 }
 
 // Runs the program at path with args, in folder dir (the current one if

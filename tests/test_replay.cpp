@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -213,6 +216,38 @@ TEST(Replay, LoadingFailsAsInTheGame)
         fixture::outcome o = replay({"--frames", "3"});
         EXPECT_EQ(o.status, 255);
         EXPECT_EQ(o.out.compare(0, std::string(k.start).size(), k.start), 0) << o.out;
+    }
+}
+
+// Only a regular file is a table: one that would make the open wait (a
+// named pipe with no writer) or that is no file at all is refused with the
+// message of a missing table, at once.
+TEST(Replay, TableThatIsNoRegularFile)
+{
+    struct Case {
+        const char* name;
+        bool (*make)();  // makes ./kelto.dat
+    };
+    const Case cases[] = {
+        {"named pipe", [] { return mkfifo("kelto.dat", 0644) == 0; }},
+        {"link to a named pipe", [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", "kelto.dat") == 0; }},
+        {"folder", [] { return mkdir("kelto.dat", 0755) == 0; }},
+        {"folder holding a table", [] {
+             return mkdir("kelto.dat", 0755) == 0 &&
+                    fixture::writefile("kelto.dat/kelto.dat", fixture::archive(fixture::tablemembers()));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string dir = fixture::scratchdir();
+        fixture::outcome o = fixture::inchild([&] {
+            if (chdir(dir.c_str()) != 0 || !k.make())
+                _exit(126);
+            fixture::killafter(10);  // a start-up that waits is ended by the watchdog
+            fixture::exectool(kTool, {"--frames", "3"});
+        });
+        EXPECT_EQ(o.status, 255);
+        EXPECT_EQ(o.out, "Error opening palette file.\n");
     }
 }
 

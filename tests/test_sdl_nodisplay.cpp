@@ -13,7 +13,7 @@ namespace {
 
 const std::string kGame = std::string(KELTO_BINARY_DIR) + "/game/kelto";
 const std::string kTable = std::string(KELTO_BINARY_DIR) + "/kelto.dat";
-constexpr int kStillRunning = 1000 + SIGALRM;  // ended by the alarm, so it ran
+constexpr int kStillRunning = 1000 + SIGKILL;  // ended by the watchdog, so it ran
 
 TEST(SdlNoDisplay, RefusesAWindowNobodySees)
 {
@@ -46,7 +46,7 @@ TEST(SdlNoDisplay, RefusesAWindowNobodySees)
                 setenv("SDL_VIDEODRIVER", k.driver, 1);
             else
                 unsetenv("SDL_VIDEODRIVER");
-            alarm(3);
+            fixture::killafter(3);
             fixture::exectool(kGame, {kTable});
         });
         EXPECT_EQ(o.status, k.status) << o.err;

@@ -387,6 +387,40 @@ TEST_F(SdlWindow, CloseButtonAndSignalsQueueEscapeEvenWhenFull)
     }
 }
 
+// A stop signal reaches the game at its next event pump; one that finds it
+// stuck in a call that never returns (a start-up waiting on its file) still
+// ends it, within a second or so.
+TEST_F(SdlWindow, StopSignalEndsAGameThatNeverPumps)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        pid_t pid = fork();
+        if (pid == 0) {  // the window's handlers, inherited; a read no one answers
+            char ch;
+            while (read(fds[0], &ch, 1) != 0) {
+            }
+            _exit(0);
+        }
+        usleep(100000);
+        kill(pid, sig);
+        int st = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 50 && done == 0; i++) {
+            usleep(100000);
+            done = waitpid(pid, &st, WNOHANG);
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+        }
+        close(fds[0]);
+        close(fds[1]);
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "signal " << sig << ": still running after 5 s";
+    }
+}
+
 TEST_F(SdlWindow, TypedKeysArriveAsCodes)
 {
     SDL_SysWMinfo info;

@@ -16,6 +16,8 @@
 #include "platform/screenshots.h"
 #include "platform/sdl/sdl.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +27,33 @@ namespace {
 
 bool flipped = false;  // a page flip since the mode was set: the game plays
 
-// A signal only sets this; the next event pump queues the Escape.
+// A signal only sets this (to its number); the next event pump queues the
+// Escape. The pump runs at every retrace, so a signal not taken within a
+// second finds the game stuck in a call that does not return (a start-up
+// waiting on a file that never comes): the alarm then ends it the usual way.
 volatile std::sig_atomic_t stopsignal = 0;
-struct sigaction oldint, oldterm;
+struct sigaction oldint, oldterm, oldalarm;
+
+[[noreturn]] void end_by(int sig)
+{
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
+}
 
 void on_stop_signal(int sig)
 {
     // A second signal before the game took the first ends it the usual way.
-    if (stopsignal) {
-        std::signal(sig, SIG_DFL);
-        std::raise(sig);
-    }
-    stopsignal = 1;
+    if (stopsignal)
+        end_by(sig);
+    stopsignal = sig;
+    alarm(1);
+}
+
+void on_alarm(int)
+{
+    if (stopsignal)
+        end_by(stopsignal);
 }
 
 void catch_signals()
@@ -47,12 +64,16 @@ void catch_signals()
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, &oldint);
     sigaction(SIGTERM, &sa, &oldterm);
+    sa.sa_handler = on_alarm;
+    sigaction(SIGALRM, &sa, &oldalarm);
 }
 
 void release_signals()
 {
+    alarm(0);
     sigaction(SIGINT, &oldint, nullptr);
     sigaction(SIGTERM, &oldterm, nullptr);
+    sigaction(SIGALRM, &oldalarm, nullptr);
 }
 
 // One retrace: wait for it, take in the events of the wait (a screenshot key
@@ -74,6 +95,7 @@ bool sdl_take_stop_signal()
     if (!stopsignal)
         return false;
     stopsignal = 0;
+    alarm(0);
     return true;
 }
 
