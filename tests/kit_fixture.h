@@ -31,12 +31,17 @@ inline int boxcode(int x, int y, const fixture::pixelfn& extra)
 inline int boxboard(int code) { return code == 2 ? 189 : code ? 200 : 3; }
 
 struct table {
-    fixture::pixelfn extra;  // object codes laid over the box
+    fixture::pixelfn extra = nullptr;  // object codes laid over the box
+    fixture::pixelfn paint = nullptr;  // board colours laid over the box's
     std::vector<member> members() const
     {
-        const fixture::pixelfn e = extra;
+        const fixture::pixelfn e = extra, p = paint;
+        auto board = [e, p](int x, int y) {
+            const int v = p ? p(x, y) : -1;
+            return v >= 0 ? v : boxboard(boxcode(x, y, e));
+        };
         return {
-            {"pboard0.pcx", fixture::pcx(320, 480, [e](int x, int y) { return boxboard(boxcode(x, y, e)); })},
+            {"pboard0.pcx", fixture::pcx(320, 480, board)},
             {"pobj0.pcx", fixture::pcx(320, 480, [e](int x, int y) { return boxcode(x, y, e); })},
             {"dirva.pal", fixture::palette()},
             {"ball.pbm", fixture::pbmmember(1, fixture::ballbitmap())},

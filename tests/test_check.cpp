@@ -150,6 +150,27 @@ const Case kCases[] = {
      0,
      "ball.pbm: warning: colour outside the top-left 13 x 13 of its 20 x 20 bitmap: drawn where the ball does not "
      "collide, first at (13, 4)"},
+    {"FlashOnAWall", {nullptr, [](int x, int y) { return x < 6 && y >= 100 && y < 110 ? 189 : -1; }}, nullptr, 0,
+     "pboard0.pcx: warning: 60 pixels in colour 189 where the object code is not a bumper: they flash with the "
+     "bumpers, the first at (0, 100)"},
+    {"BumperThatDoesNotFlash", {nullptr, [](int x, int y) { return y >= 186 && y <= 214 && x >= 146 && x <= 174 ? 190 : -1; }},
+     nullptr, 0,
+     "pobj0.pcx: warning: a bumper of 613 pixels with no colour 189 on the board over it: it will not flash, at "
+     "(160, 186)"},
+    {"BallThatFlashes", kBox,
+     [](members& m) {
+         bytes ball = fixture::planar(20, 20, [](int x, int y) { return x < 13 && y < 13 ? (x == 6 ? 189 : 202) : 0; });
+         find(m, "ball.pbm") = fixture::pbmmember(1, ball);
+     },
+     0, "ball.pbm: warning: 13 of the ball's pixels are colour 189: they flash with the bumpers"},
+    {"BallTooSmall", kBox,
+     [](members& m) {
+         bytes ball = fixture::planar(20, 20, [](int x, int y) { return x < 8 && y < 8 ? 202 : 0; });
+         find(m, "ball.pbm") = fixture::pbmmember(1, ball);
+     },
+     0,
+     "ball.pbm: warning: the ball's picture covers (0, 0) to (7, 7) of its 20 x 20 bitmap, not the whole 13 x 13 "
+     "square it collides as"},
     {"ThinWall", {kit::thinwall}, nullptr, 0,
      "pobj0.pcx: warning: a wall only 1 pixel thick where a ball moving 8 pixels a pass can cross it, at (13, 120)"},
     {"StartInAWall", {[](int x, int y) { return x >= 305 && x < 314 && y >= 445 && y < 450 ? 1 : -1; }}, nullptr, 0,
