@@ -33,6 +33,14 @@ std::vector<int> queued()
 // A virtual game controller with every button and axis SDL knows.
 struct virtual_pad {
     SDL_Joystick* joystick = nullptr;
+    int rumbles = 0;
+
+    static int SDLCALL rumble(void* self, Uint16 low, Uint16 high)
+    {
+        if (low || high)
+            ((virtual_pad*)self)->rumbles++;
+        return 0;
+    }
 
     void attach()
     {
@@ -44,6 +52,8 @@ struct virtual_pad {
         desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
         desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
         desc.name = "Kelto test pad";
+        desc.userdata = this;
+        desc.Rumble = rumble;
         int device = SDL_JoystickAttachVirtualEx(&desc);
         ASSERT_GE(device, 0) << SDL_GetError();
         ASSERT_TRUE(SDL_IsGameController(device)) << "a virtual pad counts as a game controller";
@@ -299,6 +309,23 @@ TEST_F(SdlControls, StartPausesAndAGameButtonResumes)
     EXPECT_EQ(sdl_pauses(), pauses + 1);
     pad.button(SDL_CONTROLLER_BUTTON_A, false);
     EXPECT_EQ(queued(), std::vector<int>{}) << "the A that resumed does not launch";
+    pad.detach();
+}
+
+TEST_F(SdlControls, ABumperFlashRumbles)
+{
+    virtual_pad pad;
+    pad.attach();
+    unsigned char dark[768] = {}, lit[768] = {};
+    lit[3 * 189] = lit[3 * 189 + 1] = lit[3 * 189 + 2] = 63;
+    x_put_pal_raw(lit, 256, 0);
+    EXPECT_EQ(pad.rumbles, 0) << "loading the table's palette before play is no flash";
+    x_put_pal_raw(dark, 256, 0);
+    x_page_flip(0, 40);
+    x_put_pal_raw(lit, 256, 0);  // the flash, and the palette back
+    x_put_pal_raw(dark, 256, 0);
+    x_put_pal_raw(dark, 256, 0);
+    EXPECT_EQ(pad.rumbles, 1);
     pad.detach();
 }
 
