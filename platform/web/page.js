@@ -274,8 +274,14 @@
   holdable('viewup', 45);
   holdable('viewdown', 43);
 
-  document.getElementById('fullscreen').addEventListener('click', fullscreen);
-  document.getElementById('picture').addEventListener('click', picture);
+  // The keyboard goes back to the game after a button, so that space
+  // launches instead of pressing the button again.
+  const button = (id, act) => document.getElementById(id).addEventListener('click', () => {
+    act();
+    canvas.focus({ preventScroll: true });
+  });
+  button('fullscreen', fullscreen);
+  button('picture', picture);
 
   // ---- tables: chosen, dropped, named in the address, or remembered
   const store = {

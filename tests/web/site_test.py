@@ -384,6 +384,9 @@ def case_screen(args):
                                          " stage.clientWidth, stage.clientHeight])(document.getElementById('screen'))")
         scale = min(sw // 320, sh // 240)
         assert (w, h) == (320 * scale, 240 * scale), "the canvas is %dx%d in a %dx%d screen" % (w, h, sw, sh)
+        # the keyboard is the game's again, so space would launch, not press the button
+        focus = page.browser.evaluate("document.activeElement.id")
+        assert focus == "screen", "after the button the keyboard goes to %r" % focus
         page.browser.key("F11")
         page.browser.wait("!document.fullscreenElement", 10, "the end of full screen")
     print("F12 saved %s, the replay's screen; full screen showed the picture at %dx%d" % (saved[0], w, h))
