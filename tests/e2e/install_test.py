@@ -6,7 +6,7 @@ the installed files checked by the validators their formats have.
 
     install_test.py --build BUILD --work DIR CASE
 
-CASE: launcher, menu, relocated, table, missing, validators, package. Exits 77
+CASE: launcher, menu, relocated, table, missing, validators (icons too), package. Exits 77
 (skipped) when no X server can be started."""
 
 import argparse
@@ -222,6 +222,17 @@ def case_validators(x, a):
         assert status == 0 and "W:" not in out + err and "E:" not in out + err, \
             "%s: status %d\n%s%s" % (command[0], status, out, err)
         print("%s: passes with no warnings" % command[0])
+    from PIL import Image
+    for size in ICON_SIZES:
+        path = os.path.join(share, "icons", "hicolor", "%dx%d" % (size, size), "apps", APP + ".png")
+        with Image.open(path) as img:
+            assert img.size == (size, size) and img.mode == "RGBA", "%s: %s %s" % (path, img.size, img.mode)
+            # Round: clear in the corners, solid in the middle.
+            alpha = img.getchannel("A")
+            corners = [alpha.getpixel(p) for p in ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1))]
+            assert corners == [0] * 4 and alpha.getpixel((size // 2, size // 2)) == 255, \
+                "%s: corners %r, middle %d" % (path, corners, alpha.getpixel((size // 2, size // 2)))
+    print("icons at %s px, round on a clear ground" % ", ".join(map(str, ICON_SIZES)))
     env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
     for page in PAGES:
         path = os.path.join(share, "man", page)
