@@ -175,6 +175,9 @@ const Case kCases[] = {
      "pobj0.pcx: warning: a wall only 1 pixel thick where a ball moving 8 pixels a pass can cross it, at (13, 120)"},
     {"StartInAWall", {[](int x, int y) { return x >= 305 && x < 314 && y >= 445 && y < 450 ? 1 : -1; }}, nullptr, 0,
      "pobj0.pcx: warning: the ball's starting place is not free: it starts inside a wall, at (301, 442)"},
+    {"NoFloorUnderTheStart", {[](int x, int y) { return x >= 290 && x < 314 && y >= 455 ? 0 : -1; }}, nullptr, 0,
+     "pobj0.pcx: warning: nothing under the ball's starting place to rest on: it falls away before the first launch, "
+     "from (301, 442)"},
     {"LidOverTheStart", {[](int x, int y) { return x >= 280 && y >= 420 && y < 432 ? 1 : x >= 280 && x < 290 && y >= 420 ? 1 : -1; }},
      nullptr, 0,
      "pobj0.pcx: warning: no free path from the ball's starting place to the top half of the board (it can reach 132 "

@@ -110,6 +110,12 @@ void checkpaths(const boardmaps& maps, findings& out)
                               kStartX, kStartY});
         return;
     }
+    // It should lie on a floor: a pixel or two down, the bottom probe meets it.
+    if (!(hits[at(kStartX, kStartY + 1)] & kHitDown) && !(hits[at(kStartX, kStartY + 2)] & kHitDown))
+        out.push_back(finding{kWarning, 1, member,
+                              "nothing under the ball's starting place to rest on: it falls away before the first "
+                              "launch, from",
+                              kStartX, kStartY});
     const std::vector<bool> seen = reachable(hits);
     long places = 0;
     bool tophalf = false;
