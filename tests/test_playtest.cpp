@@ -147,6 +147,22 @@ TEST(Playtest, ARunRepeatsWhateverTheJobs)
     EXPECT_EQ(four.o.err, "");
 }
 
+TEST(Playtest, OnATerminalAProgressBarIsDrawnAndCleared)
+{
+    // script(1) gives the tool a terminal and copies what it wrote there.
+    const std::string dir = fixture::scratchdir();
+    const std::string command = "'" + kPlaytest + "' --launches 3000 --jobs 2 '" + table(kit::cup) + "' >/dev/null";
+    const fixture::outcome o = fixture::runtool("/usr/bin/script", {"-qefc", command, dir + "/typescript"}, dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const std::string screen = fixture::readfile(dir + "/typescript");
+    EXPECT_NE(screen.find("/3000 launches"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\r["), std::string::npos) << screen;
+    // The last thing on the line is its erasure.
+    const size_t bar = screen.rfind("launches");
+    ASSERT_NE(bar, std::string::npos);
+    EXPECT_NE(screen.find("\r                ", bar), std::string::npos) << screen.substr(bar);
+}
+
 TEST(Playtest, TheHeatmapIsTheBoardAtAWholeScale)
 {
     const run r = playtest(table(kit::cup), {"--launches", "20", "--heatmap", "heat.png"});

@@ -128,7 +128,7 @@ bool playall(const playtestplan& plan, const tableview& table, playtestresults* 
         workers[(size_t)j].pid = pid, workers[(size_t)j].fd = fds[0];
     }
     long finished = 0;
-    auto drawn = std::chrono::steady_clock::now();
+    auto drawn = std::chrono::steady_clock::now() - std::chrono::seconds(1);  // the bar at once
     for (;;) {
         std::vector<pollfd> fds;
         std::vector<worker*> of;
