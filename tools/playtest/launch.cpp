@@ -86,6 +86,7 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
     place was = ballplace(), anchor = was;
     int still = 0, inlanefor = 0;
     size_t next = 0;
+    const long launched = keys.empty() ? 0 : keys.front().frame;
     for (long pass = 1; pass <= last; pass++) {
         bumpercolor = 100;
         moveball();
@@ -109,8 +110,9 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
             anchor = now, still = 0;
         still++;
         // Back in the lane: there and all but still (a ball may creep
-        // along the lane's floor a while before it stops).
-        const bool inlane = std::abs(now.x - table.homex) <= kLaneColumns &&
+        // along the lane's floor a while before it stops), once the first
+        // key has been typed: before it the ball has not left.
+        const bool inlane = pass > launched && std::abs(now.x - table.homex) <= kLaneColumns &&
                             std::abs(now.y - table.homey) <= kLaneRows && std::fabs(ballmomx) < kCreep;
         inlanefor = inlane ? inlanefor + 1 : 0;
         if (inlanefor == kStillPasses) {
