@@ -34,8 +34,8 @@ const char* settingstext()
         "Read at start from $XDG_CONFIG_HOME/kelto/kelto.cfg (~/.config/kelto/kelto.cfg when "
         "XDG_CONFIG_HOME is unset) or the file of --settings: one \"name = value\" a line, # starts a "
         "comment. A line that cannot be read, an unknown name or a bad value gets a warning naming the "
-        "file and line, and its default; the line stays as it is. The game writes the file only when "
-        "the window is sized or full screen toggled, changing just those lines.\n\n"
+        "file and line and changes nothing; the line stays as it is. The game writes the file only when "
+        "the window is sized, full screen toggled or the volume changed, and changes just those lines.\n\n"
         "The bind_ settings give a game key further keys or controller buttons, separated by spaces: "
         "any one character other than the game's own keys and P, or " + bind_names() + ".";
     return text.c_str();

@@ -15,15 +15,15 @@ struct named_input {
 };
 
 // Keys by name: those without a character give their scan code, as the PC's
-// BIOS numbers them; a single printable character names its own key.
+// BIOS numbers them; a single printable character names its own key. F7-F9,
+// F11 and F12 are the window's own (volume, full screen, screenshot).
 const named_input named[] = {
     {"up", kScanInput + 72},       {"down", kScanInput + 80},     {"left", kScanInput + 75},
     {"right", kScanInput + 77},    {"home", kScanInput + 71},     {"end", kScanInput + 79},
     {"pageup", kScanInput + 73},   {"pagedown", kScanInput + 81}, {"insert", kScanInput + 82},
     {"delete", kScanInput + 83},   {"f1", kScanInput + 59},       {"f2", kScanInput + 60},
     {"f3", kScanInput + 61},       {"f4", kScanInput + 62},       {"f5", kScanInput + 63},
-    {"f6", kScanInput + 64},       {"f7", kScanInput + 65},       {"f8", kScanInput + 66},
-    {"f9", kScanInput + 67},       {"f10", kScanInput + 68},      {"enter", 13},
+    {"f6", kScanInput + 64},       {"f10", kScanInput + 68},      {"enter", 13},
     {"tab", 9},                    {"backspace", 8},
     {"pad_a", kPadInput + pad_a},  {"pad_b", kPadInput + pad_b},  {"pad_x", kPadInput + pad_x},
     {"pad_y", kPadInput + pad_y},  {"pad_guide", kPadInput + pad_guide},

@@ -261,6 +261,7 @@ TEST_F(SdlControls, PauseWaitsInThePageFlipAndSwallowsTheKeyThatResumes)
         std::vector<int> codes;  // in the buffer after the flip and one more pump
         int pauses;
         bool focusoff = false;
+        int volume = kVolumeSteps;  // after the flip
     };
     const Case cases[] = {
         {"P, then a game key", {keydown(SDLK_p), text("p"), text("a")}, {}, 1},
@@ -276,6 +277,8 @@ TEST_F(SdlControls, PauseWaitsInThePageFlipAndSwallowsTheKeyThatResumes)
         {"losing the focus, with the setting off",
          {window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_FOCUS_LOST), text("a")}, {'a'}, 0, true},
         {"P typed as text alone does nothing", {text("pP")}, {}, 0},
+        {"the volume keys work while paused", {keydown(SDLK_p), keydown(SDLK_F7), keydown(SDLK_F7), text("a")}, {},
+         1, false, kVolumeSteps - 2},
     };
     static unsigned char before[kStoreSize], palbefore[768];
     for (const Case& c : cases) {
@@ -291,6 +294,8 @@ TEST_F(SdlControls, PauseWaitsInThePageFlipAndSwallowsTheKeyThatResumes)
         kbhit();
         EXPECT_EQ(queued(), c.codes);
         EXPECT_EQ(sdl_pauses() - pauses, c.pauses);
+        EXPECT_EQ(sound_volume(), c.volume);
+        sound_set_volume(kVolumeSteps);
         EXPECT_EQ(std::memcmp(before, framestore, sizeof before), 0) << "the pause mark is on screen only";
         EXPECT_EQ(std::memcmp(palbefore, framepalette, sizeof palbefore), 0);
     }

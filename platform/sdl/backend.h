@@ -39,6 +39,9 @@ void sdl_pump();
 // What one event means at the keyboard or a controller: sdl_translate's
 // answer, or the controller's, with bound keys turned into their game keys.
 sdl_keys sdl_input_of(const SDL_Event& e);
+// Carries out a command of the window's own (full screen, screenshot,
+// volume); false for any other.
+bool sdl_window_command(int command);
 
 // controller.cpp: game controllers, as keys.
 void sdl_start_controllers();

@@ -75,18 +75,10 @@ void text_codes(const char* text, sdl_keys& k)
 void handle_keys(const SDL_Event& e)
 {
     sdl_keys k = sdl_input_of(e);
-    if (k.command == sdl_fullscreen)
-        sdl_toggle_fullscreen();
-    else if (k.command == sdl_screenshot)
-        sdl_save_screenshot();
-    else if (k.command == sdl_pause)
+    if (sdl_window_command(k.command))
+        return;
+    if (k.command == sdl_pause)
         sdl_request_pause();
-    else if (k.command == sdl_volume_less)
-        sdl_volume_down();
-    else if (k.command == sdl_volume_more)
-        sdl_volume_up();
-    else if (k.command == sdl_mute)
-        sdl_toggle_mute();
     else if (k.count == 2 && k.code[0] == 0)
         key_type_scan(k.code[1]);
     else
@@ -140,6 +132,18 @@ sdl_keys sdl_translate(const SDL_Event& event)
         k.code[k.count++] = (unsigned char)scan;
     }
     return k;
+}
+
+bool sdl_window_command(int command)
+{
+    switch (command) {
+    case sdl_fullscreen: sdl_toggle_fullscreen(); return true;
+    case sdl_screenshot: sdl_save_screenshot(); return true;
+    case sdl_volume_less: sdl_volume_down(); return true;
+    case sdl_volume_more: sdl_volume_up(); return true;
+    case sdl_mute: sdl_toggle_mute(); return true;
+    default: return false;
+    }
 }
 
 sdl_keys sdl_input_of(const SDL_Event& e)

@@ -77,13 +77,11 @@ bool resumes(const SDL_Event& e)
     default:
         break;
     }
+    // The window's own keys work as ever (a screenshot saves the game's
+    // picture, not the dimmed one).
     sdl_keys k = sdl_input_of(e);
-    if (k.command == sdl_fullscreen) {
-        sdl_toggle_fullscreen();
+    if (sdl_window_command(k.command))
         show_paused();
-    } else if (k.command == sdl_screenshot) {
-        sdl_save_screenshot();  // of the game's picture, not the dimmed one
-    }
     if (k.command == sdl_pause)
         return true;
     for (int i = 0; i < k.count; i++)
