@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/kelto.h"
 #include "platform/framestore.h"
@@ -181,9 +182,9 @@ void drawlegend(canvas& cv, const std::vector<double>& heat, double top, const p
     const int x = corners[best][0], y = corners[best][1];
     cv.box(x, y, w, h, {8, 8, 14}, 0.82);
     const long n = r.plan.launches;
-    cv.text(x + 10, y + 10,
-            std::to_string(n) + " LAUNCHES, " + std::to_string(r.returned) + " BACK (" +
-                std::to_string(n ? (int)std::floor(100.0 * (double)r.returned / (double)n) : 0) + "%)");
+    char share[16];
+    std::snprintf(share, sizeof share, "%.1f%%", n ? 100.0 * (double)r.returned / (double)n : 0.0);
+    cv.text(x + 10, y + 10, std::to_string(n) + " LAUNCHES, " + share + " BACK");
     cv.text(x + 10, y + 34, "BALL PASSES OVER A SPOT");
     for (int i = 0; i < w - 20; i++)
         cv.box(x + 10 + i, y + 54, 1, 14, ramp((double)i / (w - 21)));
