@@ -20,9 +20,11 @@
 #include <string>
 #include <vector>
 
+const char* const soundmembers[4] = {"bumper.wav", "wall.wav", "launch.wav", "nudge.wav"};
+static_assert(kSounds == 4, "a member for each event");
+
 namespace {
 
-const char* const kMembers[kSounds] = {"bumper.wav", "wall.wav", "launch.wav", "nudge.wav"};
 // More than any WAV of kMaxSoundSeconds at 16 bits, stereo, 192 kHz.
 constexpr size_t kMaxMemberBytes = 8u << 20;
 
@@ -53,20 +55,27 @@ double undone(float was, float is, bool flashed)
 
 }  // namespace
 
+bool soundread(const char* archive, int id, std::vector<int16_t>* frames, std::string* why)
+{
+    frames->clear();
+    why->clear();
+    std::vector<unsigned char> bytes;
+    switch (wread(archive, soundmembers[id], kMaxMemberBytes, &bytes)) {
+    case wread_missing: return false;
+    case wread_toolarge: *why = "larger than " + std::to_string(kMaxMemberBytes >> 20) + " MB"; return false;
+    case wread_failed: *why = "cannot be read from the archive"; return false;
+    case wread_ok: break;
+    }
+    return wav_decode(bytes.data(), bytes.size(), frames, why);
+}
+
 void soundload(const char* archive)
 {
     for (int id = 0; id < kSounds; id++) {
-        std::vector<unsigned char> bytes;
         std::vector<int16_t> frames;
         std::string why;
-        switch (wread(archive, kMembers[id], kMaxMemberBytes, &bytes)) {
-        case wread_missing: break;
-        case wread_toolarge: why = "larger than " + std::to_string(kMaxMemberBytes >> 20) + " MB"; break;
-        case wread_failed: why = "cannot be read from the archive"; break;
-        case wread_ok: wav_decode(bytes.data(), bytes.size(), &frames, &why); break;
-        }
-        if (!why.empty())
-            std::fprintf(stderr, "Kelto: %s: %s; that sound stays silent\n", kMembers[id], why.c_str());
+        if (!soundread(archive, id, &frames, &why) && !why.empty())
+            std::fprintf(stderr, "Kelto: %s: %s; that sound stays silent\n", soundmembers[id], why.c_str());
         sound_set(id, std::move(frames));
     }
 }

@@ -16,4 +16,5 @@ constexpr int kMaxSoundSeconds = 5;
 // On failure returns false with frames empty and a short reason in *why: not
 // a WAV, cut short of the length it announces, a format or rate SDL cannot
 // read, no channels, or longer than kMaxSoundSeconds.
+// A build without SDL2 refuses every file with no reason.
 bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* frames, std::string* why);

@@ -1,10 +1,11 @@
-// A build without SDL2 has no WAV reader: every sound member is refused.
+// A build without SDL2 (the web page) has no WAV reader: every table plays
+// silent, as if it had no sound members, without a word.
 #include "platform/wavdecode.h"
 
 bool wav_decode(const unsigned char*, size_t, std::vector<int16_t>* frames, std::string* why)
 {
     frames->clear();
     if (why)
-        *why = "this build of Kelto reads no sound files";
+        why->clear();
     return false;
 }

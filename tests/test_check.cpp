@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/kit_fixture.h"
+#include "tests/sound_fixture.h"
 
 namespace {
 
@@ -171,6 +172,14 @@ const Case kCases[] = {
      0,
      "ball.pbm: warning: the ball's picture covers (0, 0) to (7, 7) of its 20 x 20 bitmap, not the whole 13 x 13 "
      "square it collides as"},
+    {"SoundCutShort", kBox,
+     [](members& m) {
+         bytes wav = fixture::wav(std::vector<int>(100, 5));
+         wav.resize(100);
+         m.push_back({"wall.wav", wav});
+     },
+     0, "wall.wav: warning: cut short: its header announces 244 bytes, it holds 100: the game says so and that sound "
+        "stays silent"},
     {"ThinWall", {kit::thinwall}, nullptr, 0,
      "pobj0.pcx: warning: a wall only 1 pixel thick where a ball moving 8 pixels a pass can cross it, at (13, 120)"},
     {"StartInAWall", {[](int x, int y) { return x >= 305 && x < 314 && y >= 445 && y < 450 ? 1 : -1; }}, nullptr, 0,

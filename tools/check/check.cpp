@@ -14,6 +14,7 @@ int checkarchive(const char* archive, bool quiet)
         checkball(archive, all);
         checkcodes(archive, maps, all);
         checkpaths(maps, all);
+        checksounds(archive, all);
     }
     std::stable_sort(all.begin(), all.end(), [](const finding& a, const finding& b) {
         return a.level != b.level ? a.level < b.level : a.rank < b.rank;

@@ -29,6 +29,8 @@ void checkballpicture(const unsigned char* bitmap, findings& out);
 // The object map against the board and the ball's way round the table.
 void checkcodes(const char* archive, const boardmaps& maps, findings& out);
 void checkpaths(const boardmaps& maps, findings& out);
+// The sound members: one that the game cannot play is a warning.
+void checksounds(const char* archive, findings& out);
 
 // Where the bytes of a member end: at the next member's start, or at the
 // archive's end; -1 when the directory holds no such member. *start is
