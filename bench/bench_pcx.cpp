@@ -36,6 +36,20 @@ void paint_board() {
     for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(i * 5 % 64);
 }
 
+// hostile.pcx: 20,000 x 20,000 pixels in runs of 63, 12.7 MB of data of
+// which only the top-left 320 x 819 pixels can ever land in the store.
+std::vector<unsigned char> hostile_picture() {
+    const int side = 20000;
+    std::vector<unsigned char> b(128, 0);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+    b[8] = b[10] = (side - 1) & 0xFF, b[9] = b[11] = (side - 1) >> 8;
+    b[65] = 1, b[66] = side & 0xFF, b[67] = side >> 8;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; x += 63)
+            b.insert(b.end(), {(unsigned char)(192 + (side - x < 63 ? side - x : 63)), (unsigned char)(y % 150)});
+    return b;
+}
+
 // board.pcx (320 x 480) and tile.pcx (252 x 255, the largest PCXtoPBM
 // takes), written by save_pcx and packed into one archive.
 bool make_files() {
@@ -57,7 +71,8 @@ bool make_files() {
         have_table = system(cmd.c_str()) == 0;
     }
     std::vector<wad_member> members = {{"board.pcx", fixture::readbytes(board)},
-                                       {"tile.pcx", fixture::readbytes(tile)}};
+                                       {"tile.pcx", fixture::readbytes(tile)},
+                                       {"hostile.pcx", hostile_picture()}};
     return wad_pack(archive.c_str(), members, nullptr) == 1;
 }
 
@@ -66,6 +81,13 @@ void BM_draw_pcx(benchmark::State& state) {
         if (!draw_pcx(archive.c_str(), "board.pcx", 0)) state.SkipWithError("draw_pcx failed");
 }
 BENCHMARK(BM_draw_pcx)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Time goes with the data present, memory is one line.
+void BM_draw_pcx_hostile(benchmark::State& state) {
+    for (auto _ : state)
+        if (!draw_pcx(archive.c_str(), "hostile.pcx", 0)) state.SkipWithError("draw_pcx failed");
+}
+BENCHMARK(BM_draw_pcx_hostile)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_draw_pcx_table(benchmark::State& state) {
     for (auto _ : state)

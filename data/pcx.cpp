@@ -1,12 +1,15 @@
 // PCX reading: the 128-byte header, then run-length data read one byte per
-// stream read, decoded line by line.
+// stream read, decoded line by line into one line's buffer.
 #include "data/pcx.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "data/wad.h"
+#include "platform/framestore.h"
 #include "platform/modex.h"
 
 namespace {
@@ -42,6 +45,18 @@ FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size)
 // overwritten by the next line or falls in this slack.
 constexpr size_t kRunSlack = 64;
 
+// Decodes the rest of a line from position linepos and drops it. False when
+// the data end first.
+bool skipline(FILE* fp, long long linepos, long long totalbps) {
+    while (linepos < totalbps) {
+        int byte = getc_unlocked(fp);
+        if (byte < 0) return false;
+        if (byte >= 192 && getc_unlocked(fp) < 0) return false;
+        linepos += byte >= 192 ? byte - 192 : 1;
+    }
+    return true;
+}
+
 // Decodes one line of totalbps bytes and keeps its first width in line (which
 // has kRunSlack bytes of room after it). A run may carry past the line's end;
 // its excess is dropped with the rest of the line. False when the data end
@@ -61,13 +76,15 @@ bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long 
         memset(line + linepos, code, kRunSlack);
         linepos += byte - 192;
     }
-    while (linepos < totalbps) {
-        int byte = getc_unlocked(fp);
-        if (byte < 0) return false;
-        if (byte >= 192 && getc_unlocked(fp) < 0) return false;
-        linepos += byte >= 192 ? byte - 192 : 1;
-    }
-    return true;
+    return skipline(fp, linepos, totalbps);
+}
+
+// Columns [from, to) of row y of the page: the pixels of the row that land in
+// the frame store (all others are dropped by x_put_pix).
+void landing(int page, int y, long long width, long long* from, long long* to) {
+    int64_t start = fs_pixel_index(0, y, page);
+    *from = std::max<long long>(0, -start);
+    *to = std::min<long long>(width, kStoreSize - start);
 }
 
 }  // namespace
@@ -76,30 +93,36 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     pcx_size size;
     FILE* fp = openpicture(wadfilename, filename, &size);
     if (!fp) return 0;
-    // Only the first width bytes of each line are kept, so lines lie width
-    // bytes apart.
-    unsigned long long bytes = (unsigned long long)size.width * (unsigned long long)size.height;
-    unsigned char* screen =
-        bytes <= SIZE_MAX - kRunSlack ? (unsigned char*)malloc((size_t)bytes + kRunSlack) : nullptr;
-    if (!screen) {
+    // A line at a time, whatever the header says: only the first width bytes
+    // of a line are kept, and only the pixels that can land in the frame
+    // store are drawn. The data are read twice: first every line is decoded
+    // and dropped, so that a short file leaves the page untouched; then from
+    // the start again, each line drawn as it is decoded, down to the last row
+    // that can land in the store. The pixels drawn and their order are those
+    // of a whole-picture buffer drawn row by row.
+    long start = ftell(fp);
+    unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
+    if (start < 0 || !line) {
+        free(line);
         fclose(fp);
         return 0;
     }
     flockfile(fp);
     bool whole = true;
-    for (long long i = 0; whole && i < size.height; ++i)
-        whole = decodeline(fp, screen + size.width * i, size.width, size.totalbps);
-    funlockfile(fp);
-    // Decoded in full before the first pixel is drawn: a short file leaves
-    // the page untouched.
-    if (whole) {
-        const unsigned char* pixel = screen;
-        int width = (int)size.width, height = (int)size.height, page = (int)Pagebase;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) x_put_pix(x, y, page, *pixel++);
+    for (long long i = 0; whole && i < size.height; ++i) whole = skipline(fp, 0, size.totalbps);
+    if (whole) whole = fseek(fp, start, SEEK_SET) == 0;
+    int height = (int)size.height, page = (int)Pagebase;
+    for (int y = 0; whole && y < height && fs_pixel_index(0, y, page) < kStoreSize; ++y) {
+        // The file was whole a moment ago: only a file changed in between
+        // fails here, and leaves the rows drawn so far.
+        whole = decodeline(fp, line, size.width, size.totalbps);
+        long long from, to;
+        landing(page, y, size.width, &from, &to);
+        for (long long x = from; whole && x < to; ++x) x_put_pix((int)x, y, page, line[x]);
     }
+    funlockfile(fp);
     fclose(fp);
-    free(screen);
+    free(line);
     return whole ? 1 : 0;
 }
 

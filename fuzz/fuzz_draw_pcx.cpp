@@ -1,10 +1,19 @@
 // draw_pcx on any member bytes, onto the headless page. A picture that fails
-// must leave the page untouched.
+// must leave the page untouched; one that is drawn must give the page that
+// the whole picture, decoded into one buffer by the plain rules and then
+// drawn row by row, gives.
 #include "fuzz/harness.h"
 
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
+#include "tests/pcx_rules.h"
+
+namespace {
+
+int16_t field(const uint8_t* data, int at) { return (int16_t)(data[at] | data[at + 1] << 8); }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -13,8 +22,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* file = fuzz::input_file(wad.data(), wad.size());
     x_set_mode(1, 320);
     static const unsigned char cleared[kStoreSize] = {};
-    if (draw_pcx(file, "pic.pcx", 0) == 0 && memcmp(framestore, cleared, kStoreSize) != 0) {
+    int drawn = draw_pcx(file, "pic.pcx", 0);
+    if (drawn == 0 && memcmp(framestore, cleared, kStoreSize) != 0) {
         fprintf(stderr, "a failed draw_pcx changed the page\n");
+        abort();
+    }
+    if (size < 128)
+        return 0;
+    long long width = (long long)field(data, 8) - field(data, 4) + 1;
+    long long height = (long long)field(data, 10) - field(data, 6) + 1;
+    long long totalbps = (long long)field(data, 66) * data[65];
+    if (width < 1 || height < 1 || totalbps < width || width * height > (1 << 22))
+        return 0;
+    fuzz::bytes pixels;
+    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
+    if (drawn != (whole ? 1 : 0)) {
+        fprintf(stderr, "draw_pcx gave %d for a picture that is %s\n", drawn, whole ? "whole" : "cut short");
+        abort();
+    }
+    if (!whole)
+        return 0;
+    static unsigned char got[kStoreSize];
+    memcpy(got, framestore, kStoreSize);
+    x_set_mode(1, 320);
+    for (long long y = 0; y < height; ++y)
+        for (long long x = 0; x < width; ++x)
+            x_put_pix((int)x, (int)y, 0, pixels[(size_t)(y * width + x)]);
+    if (memcmp(got, framestore, kStoreSize) != 0) {
+        fprintf(stderr, "draw_pcx drew another page than the whole picture gives\n");
         abort();
     }
     return 0;

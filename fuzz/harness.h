@@ -18,14 +18,10 @@
 #include "data/wad.h"
 #include "game/kelto.h"
 
-// A picture header can ask for gigabytes on a few bytes of data. The game's
-// heap would refuse what it cannot give; under the fuzzer such a request
-// comes back null instead of counting as an out-of-memory finding. UBSan
-// stops at its first report so that the fuzzer sees it as a crash.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1:max_allocation_size_mb=256";
-}
+// No reader allocates by what a header claims, only by what the data hold
+// or a fixed bound, so the fuzzer's own memory limits stand unchanged: a
+// large allocation is a finding. UBSan stops at its first report so that the
+// fuzzer sees it as a crash.
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
 
 namespace fuzz {

@@ -1,7 +1,9 @@
 // The state every backend shares: the frame store, the palette in force and
-// where the display starts. Only backends and tests include this.
+// where the display starts. Only backends, the picture reader (which skips
+// what cannot land in the store) and tests include this.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr int kStoreRows = 819;
 constexpr int kStoreWidth = 320;
@@ -14,6 +16,15 @@ extern unsigned char framestore[kStoreSize];
 extern unsigned char framepalette[768];
 // Byte index of the screen's top-left pixel in the frame store.
 extern long displaystart;
+
+// Byte index of pixel (x, y) of the page at offset page: (page / 80 + y) x
+// 320 + x, in 64 bits so that no int argument overflows. Nothing is clipped
+// to a page; only an index outside the store is dropped (fs_in_store).
+inline int64_t fs_pixel_index(int x, int y, int page)
+{
+    return ((int64_t)(page / 80) + y) * kStoreWidth + x;
+}
+inline bool fs_in_store(int64_t at) { return at >= 0 && at < kStoreSize; }
 
 // What x_set_mode does to memory: store cleared, offsets 0, display at 0.
 void fs_reset();

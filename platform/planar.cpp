@@ -13,14 +13,6 @@
 
 namespace {
 
-// Byte index of a page pixel, in 64 bits so that no int argument overflows.
-inline int64_t pixel_index(int x, int y, int page)
-{
-    return ((int64_t)(page / 80) + y) * kStoreWidth + x;
-}
-
-inline bool in_store(int64_t at) { return at >= 0 && at < kStoreSize; }
-
 // Puts one row of a bitmap, 4 x w pixels from the four plane rows, at 'at'.
 template <bool Masked>
 void put_row(int64_t at, const unsigned char* plane, int w, int plane_size)
@@ -48,7 +40,7 @@ void put_row(int64_t at, const unsigned char* plane, int w, int plane_size)
         unsigned char px[4] = {p0[k], p1[k], p2[k], p3[k]};
         for (int p = 0; p < 4; p++) {
             int64_t to = at + 4 * k + p;
-            if (in_store(to) && (!Masked || px[p]))
+            if (fs_in_store(to) && (!Masked || px[p]))
                 framestore[to] = px[p];
         }
     }
@@ -197,7 +189,7 @@ void put_pbm(int x, int y, int page, const unsigned char* bitmap)
     int w = bitmap[0], h = bitmap[1];
     int plane_size = w * h;
     const unsigned char* planes = bitmap + 2;
-    const int64_t at = pixel_index(x, y, page);
+    const int64_t at = fs_pixel_index(x, y, page);
     int r = 0;
     if (!Masked && w > 0 && h > 0 && at >= 0 && at + (int64_t)(h - 1) * kStoreWidth + 4 * w <= kStoreSize) {
 #ifdef __SSE2__
@@ -217,15 +209,15 @@ void put_pbm(int x, int y, int page, const unsigned char* bitmap)
 
 void x_put_pix(int x, int y, int page, int color)
 {
-    int64_t at = pixel_index(x, y, page);
-    if (in_store(at))
+    int64_t at = fs_pixel_index(x, y, page);
+    if (fs_in_store(at))
         framestore[at] = (unsigned char)color;
 }
 
 int x_get_pix(int x, int y, int page)
 {
-    int64_t at = pixel_index(x, y, page);
-    return in_store(at) ? framestore[at] : 0;
+    int64_t at = fs_pixel_index(x, y, page);
+    return fs_in_store(at) ? framestore[at] : 0;
 }
 
 void x_put_pbm(int x, int y, int page, const unsigned char* bitmap) { put_pbm<false>(x, y, page, bitmap); }
@@ -239,10 +231,10 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
     if (bytewidth <= 0 || height <= 0)
         return;
     int64_t plane_size = (int64_t)bytewidth * height;
-    int64_t base = pixel_index(x, y, page);
+    int64_t base = fs_pixel_index(x, y, page);
     for (int r = 0; r < height; r++)
         for (int c = 0; c < 4 * bytewidth; c++) {
             int64_t at = base + (int64_t)r * kStoreWidth + c;
-            bitmap[2 + (c % 4) * plane_size + (int64_t)r * bytewidth + c / 4] = in_store(at) ? framestore[at] : 0;
+            bitmap[2 + (c % 4) * plane_size + (int64_t)r * bytewidth + c / 4] = fs_in_store(at) ? framestore[at] : 0;
         }
 }

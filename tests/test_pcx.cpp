@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "platform/framestore.h"
 #include "platform/modex.h"
 #include "tests/fixture.h"
+#include "tests/pcx_rules.h"
 
 namespace {
 
@@ -212,27 +216,6 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
     EXPECT_EQ(draw_pcx("/nonexistent/kelto.dat", "pic.pcx", 0), 0);
 }
 
-// The decoding rules step by step, as the reader was first written: null
-// when the data end too soon, else width x height pixels.
-bool decode_slowly(const bytes& data, int width, int height, int totalbps, bytes* pixels) {
-    pixels->assign((size_t)width * (size_t)height, 0);
-    size_t at = 0;
-    for (int i = 0; i < height; ++i)
-        for (int linepos = 0; linepos < totalbps;) {
-            if (at >= data.size()) return false;
-            int byte = data[at++], count = 1, value = byte;
-            if (byte >= 192) {
-                if (at >= data.size()) return false;
-                value = data[at++];
-                count = byte - 192;
-            }
-            for (int k = 0; k < count; ++k, ++linepos)
-                if (linepos < width)
-                    (*pixels)[(size_t)(i * width + linepos)] = (unsigned char)value;
-        }
-    return true;
-}
-
 // Random small pictures, many of them damaged: whatever the readers make of
 // them agrees with the rules step by step, and nothing strays out of bounds
 // (the sanitizer build checks that).
@@ -256,7 +239,7 @@ TEST(PcxRandom, AgreesWithTheStepByStepRules) {
         int totalbps = r.bytes_per_line * r.planes;
         bool sane = width >= 1 && height >= 1 && totalbps >= width;
         bytes want;
-        bool whole = sane && decode_slowly(data, width, height, totalbps, &want);
+        bool whole = sane && pcx_decode_by_the_rules(data.data(), data.size(), width, height, totalbps, &want);
         clear_page();
         ASSERT_EQ(draw_pcx(wad.c_str(), "r.pcx", 0), whole ? 1 : 0) << "trial " << trial;
         unsigned char* pbm = PCXtoPBM(wad.c_str(), "r.pcx");
@@ -315,6 +298,39 @@ TEST(PcxLarge, BoardSizedAndOversizedPictures) {
     clear_page();
     ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 25600), 1);
     EXPECT_EQ(framestore[(size_t)kStoreSize - 320], 3);
+}
+
+// A picture far larger than the store, run-length encoded into a few bytes
+// a line: only its top-left 320 x 819 pixels can land, and drawing it takes
+// one line of memory, not width x height. The child gets an address space
+// that a whole-picture buffer (400 MB) would not fit in; the sanitizer build
+// reserves far more than that for itself, so there the limit is left off.
+TEST(PcxLarge, HostilePictureCostsALine) {
+    const int side = 20000;
+    auto value = [](int x, int y) { return (x / 63 + y) % 150; };
+    bytes data;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; x += 63)
+            data.insert(data.end(), {(unsigned char)(192 + std::min(63, side - x)), (unsigned char)value(x, y)});
+    std::string wad = picture(pcx_file({0, 0, side - 1, side - 1, side, 1}, data));
+    fixture::outcome o = fixture::inchild([&] {
+#if !defined(__SANITIZE_ADDRESS__)
+        long pages = 0;
+        if (FILE* f = fopen("/proc/self/statm", "r")) {
+            if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+            fclose(f);
+        }
+        rlim_t room = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (64u << 20);
+        rlimit rl = {room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) _exit(3);
+#endif
+        x_set_mode(1, 320);
+        if (draw_pcx(wad.c_str(), "pic.pcx", 0) != 1) _exit(1);
+        for (int at = 0; at < kStoreSize; ++at)
+            if (framestore[at] != value(at % 320, at / 320)) _exit(2);
+        _exit(0);
+    });
+    EXPECT_EQ(o.status, 0) << "1: not drawn, 2: wrong pixels, 3: no limit set";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The PCX decoding rules step by step, as the reader was first written, for
+// the tests and the fuzz target to check the reader against: the run-length
+// data (after the header) of height lines of totalbps bytes, the first width
+// of each kept. False when the data end too soon.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+inline bool pcx_decode_by_the_rules(const unsigned char* data, size_t size, long long width, long long height,
+                                    long long totalbps, std::vector<unsigned char>* pixels)
+{
+    pixels->assign((size_t)(width * height), 0);
+    size_t at = 0;
+    for (long long i = 0; i < height; ++i)
+        for (long long linepos = 0; linepos < totalbps;) {
+            if (at >= size)
+                return false;
+            int byte = data[at++], count = 1, value = byte;
+            if (byte >= 192) {
+                if (at >= size)
+                    return false;
+                value = data[at++];
+                count = byte - 192;
+            }
+            for (int k = 0; k < count; ++k, ++linepos)
+                if (linepos < width)
+                    (*pixels)[(size_t)(i * width + linepos)] = (unsigned char)value;
+        }
+    return true;
+}
