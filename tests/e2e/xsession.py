@@ -1,6 +1,7 @@
 """A private X server for end-to-end tests: Xvfb on a display number it picks
-itself, windows found by name, typed at with xdotool, captured with
-ImageMagick's import, and closed the way a window manager's close button
+itself, windows found by name, typed at with xdotool, read back straight
+from the server (XGetImage, a few times faster than starting a capture
+program each time, so that short-lived screens are caught), and closed the way a window manager's close button
 does it (a WM_DELETE_WINDOW message)."""
 
 import argparse
@@ -135,17 +136,18 @@ class XServer:
 
     def capture(self, wid):
         """The window's picture as an RGB image."""
-        png = subprocess.run(["/usr/bin/import", "-window", str(wid), "png:-"], env=self.env(),
-                             capture_output=True, timeout=30)
-        if png.returncode != 0:
-            raise RuntimeError("import failed: " + png.stderr.decode(errors="replace"))
-        return Image.open(io.BytesIO(png.stdout)).convert("RGB")
+        if getattr(self, "grabber", None) is None:
+            self.grabber = _Grabber(self.display)
+        return self.grabber.grab(wid)
 
     def close_window(self, wid):
         """What a window manager sends when the close button is clicked."""
         send_delete_window(self.display, wid)
 
     def stop(self):
+        if getattr(self, "grabber", None) is not None:
+            self.grabber.close()
+            self.grabber = None
         if getattr(self, "config_home", None):
             shutil.rmtree(self.config_home, ignore_errors=True)
         if self.proc and self.proc.poll() is None:
@@ -173,6 +175,77 @@ class _ClientMessage(ctypes.Structure):
 
 class _Event(ctypes.Union):
     _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong), ("obdata", ctypes.c_void_p),
+                ("create_image", ctypes.c_void_p), ("destroy_image", ctypes.c_void_p)]
+
+_ERRORHANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class _Grabber:
+    """One connection to the server that reads windows' pixels back."""
+
+    def __init__(self, display):
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+        x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        x11.XSetErrorHandler.argtypes = [_ERRORHANDLER]
+        x11.XSetErrorHandler.restype = ctypes.c_void_p
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.failed = False
+        # A window that goes away under a read is an X error, which would end
+        # the process by default: note it and fail the read instead.
+        def on_error(dpy, ev):
+            self.failed = True
+            return 0
+        self._handler = _ERRORHANDLER(on_error)
+        x11.XSetErrorHandler(self._handler)
+        self.dpy = x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise RuntimeError("cannot open display " + display)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
+
+    def grab(self, wid):
+        x11 = self.x11
+        root = ctypes.c_ulong()
+        x, y = ctypes.c_int(), ctypes.c_int()
+        w, h, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+        self.failed = False
+        ok = x11.XGetGeometry(self.dpy, wid, *(ctypes.byref(v) for v in (root, x, y, w, h, border, depth)))
+        if not ok or self.failed:
+            raise RuntimeError("window %d is gone" % wid)
+        all_planes = ctypes.c_ulong(-1).value
+        img = x11.XGetImage(self.dpy, wid, 0, 0, w.value, h.value, all_planes, 2)  # ZPixmap
+        x11.XSync(self.dpy, 0)
+        if not img or self.failed:
+            raise RuntimeError("cannot read window %d" % wid)
+        try:
+            im = img.contents
+            # The server's screen is 24-bit: 32-bit pixels, blue in the low byte.
+            if im.bits_per_pixel != 32 or im.red_mask != 0xff0000 or im.blue_mask != 0xff or im.byte_order:
+                raise RuntimeError("window %d: %d-bit pixels, masks %x/%x/%x" % (
+                    wid, im.bits_per_pixel, im.red_mask, im.green_mask, im.blue_mask))
+            raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            return Image.frombuffer("RGB", (im.width, im.height), raw, "raw", "BGRX", im.bytes_per_line, 1)
+        finally:
+            x11.XFree(ctypes.cast(img.contents.data, ctypes.c_void_p))
+            x11.XFree(ctypes.cast(img, ctypes.c_void_p))
 
 
 def send_delete_window(display, wid):
@@ -212,12 +285,9 @@ def screen_of(img):
     if s < 1:
         raise AssertionError("window %dx%d is smaller than the 320x240 screen" % (w, h))
     ox, oy = (w - 320 * s) // 2, (h - 240 * s) // 2
-    px = img.load()
-    out = Image.new("RGB", (320, 240))
-    dst = out.load()
-    for y in range(240):
-        for x in range(320):
-            dst[x, y] = px[ox + x * s + s // 2, oy + y * s + s // 2]
+    # A nearest-neighbour reduction by s takes pixel x * s + s // 2 of each
+    # block: its centre.
+    out = img.crop((ox, oy, ox + 320 * s, oy + 240 * s)).resize((320, 240), Image.NEAREST)
     # The whole picture must be exactly the screen blown up, inside black bars.
     expect = Image.new("RGB", (w, h))
     expect.paste(out.resize((320 * s, 240 * s), Image.NEAREST), (ox, oy))
