@@ -211,8 +211,35 @@ TEST_F(SdlWindow, ResizedWindowIsLetterboxedAtAWholeMultiple)
     expect_shown(30, 40, 2, 700, 560);
 }
 
-// Xvfb has no window manager to give the window the whole screen, so this
-// checks the toggling and that the keys stay the platform's.
+// The window as the X server has it: its size and where it is on the root.
+struct xgeometry {
+    int x, y, w, h;
+};
+xgeometry real_geometry(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    xgeometry g = {-1, -1, -1, -1};
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return g;
+    std::string cmd = "/usr/bin/xwininfo -id " + std::to_string(info.info.x11.window) + " 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return g;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        std::sscanf(line, " Absolute upper-left X: %d", &g.x);
+        std::sscanf(line, " Absolute upper-left Y: %d", &g.y);
+        std::sscanf(line, " Width: %d", &g.w);
+        std::sscanf(line, " Height: %d", &g.h);
+    }
+    pclose(p);
+    return g;
+}
+
+// The keys stay the platform's, and the window is in full screen exactly
+// when the window system granted it: Xvfb has no window manager to give the
+// window the whole screen, so there it stays a window, as it really is.
 TEST_F(SdlWindow, FullscreenKeysToggleDesktopFullscreen)
 {
     SDL_Event f11 = {};
@@ -226,8 +253,35 @@ TEST_F(SdlWindow, FullscreenKeysToggleDesktopFullscreen)
         settle();
         EXPECT_FALSE(kbhit()) << "the fullscreen keys are not the game's";
         Uint32 flags = SDL_GetWindowFlags(sdl_window());
-        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full);
+        xgeometry g = real_geometry(sdl_window());
+        bool covers = g.x == 0 && g.y == 0 && g.w == kRootW && g.h == kRootH;
+        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full && covers);
     }
+}
+
+// Where no window manager grants full screen (Xvfb alone), the window keeps
+// its size, and the picture must fit the window as it really is after every
+// toggle, and come back to the place and size it had before.
+TEST_F(SdlWindow, PictureFitsTheRealWindowAfterFullscreenToggles)
+{
+    SDL_Event f11 = {};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    xgeometry before = real_geometry(sdl_window());
+    ASSERT_GT(before.w, 0) << "needs /usr/bin/xwininfo (Debian x11-utils)";
+    for (int toggle = 1; toggle <= 4; toggle++) {
+        SCOPED_TRACE("after toggle " + std::to_string(toggle));
+        SDL_PushEvent(&f11);
+        settle();
+        xgeometry g = real_geometry(sdl_window());
+        sdl_rect box = sdl_letterbox(g.w, g.h);
+        expect_shown(box.x, box.y, box.w / 320, g.w, g.h);
+    }
+    xgeometry after = real_geometry(sdl_window());
+    EXPECT_EQ(after.w, before.w);
+    EXPECT_EQ(after.h, before.h);
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
 }
 
 TEST_F(SdlWindow, UnchangedRetracesPresentNothing)

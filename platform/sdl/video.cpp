@@ -19,6 +19,8 @@
 // what the window shows: the copy of the picture, opaque, and black bars
 // only where the window's shape leaves them.
 #include "platform/sdl/backend.h"
+// After SDL: the X11 headers behind SDL_syswm.h define macros such as None.
+#include <SDL_syswm.h>
 
 #include "platform/framestore.h"
 #include "platform/sdl/sdl.h"
@@ -136,6 +138,58 @@ void draw()
     presents++;
 }
 
+// Full screen is asked of the window system, which may not grant it (an X
+// server with no window manager does not): SDL then believes the window
+// covers the display while it has kept its size, and draws a picture for a
+// size the window does not have. So the window's real size is asked of the
+// server itself, and a full screen not granted is left at once; leaving full
+// screen puts the window back where and as large as it was.
+SDL_Rect windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
+
+// The window's size as the X server has it; false where that cannot be
+// asked (another window system, or no Xlib to ask with).
+bool real_size(int* w, int* h)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    typedef Status (*getgeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                                  unsigned*);
+    static getgeometry xgetgeometry = [] {
+        void* xlib = SDL_LoadObject("libX11.so.6");
+        return xlib ? (getgeometry)SDL_LoadFunction(xlib, "XGetGeometry") : nullptr;
+    }();
+    Window root;
+    int x, y;
+    unsigned rw, rh, border, depth;
+    if (!xgetgeometry || !xgetgeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh,
+                                       &border, &depth))
+        return false;
+    *w = (int)rw;
+    *h = (int)rh;
+    return true;
+}
+
+bool fullscreen_granted()
+{
+    SDL_Rect display;
+    int w, h;
+    int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0 || !real_size(&w, &h))
+        return true;  // nothing to ask: take the window system's word
+    return w == display.w && h == display.h;
+}
+
+void leave_fullscreen()
+{
+    SDL_SetWindowFullscreen(window, 0);
+    if (windowed.w > 0) {
+        SDL_SetWindowSize(window, windowed.w, windowed.h);
+        SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    }
+}
+
 }  // namespace
 
 bool sdl_open_window()
@@ -162,6 +216,9 @@ bool sdl_open_window()
                               kScreenHeight * scale, how);
     if (!window)
         return false;
+    windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale, kScreenHeight * scale};
+    if ((how & SDL_WINDOW_FULLSCREEN_DESKTOP) && !fullscreen_granted())
+        leave_fullscreen();
     SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     renderer = sdl_make_renderer(window, want_vsync());
     if (!renderer || !make_texture())
@@ -213,8 +270,18 @@ void sdl_reset_device()
 void sdl_toggle_fullscreen()
 {
     bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    sdl_fullscreen_toggled(!full);
+    if (!full) {
+        SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (!fullscreen_granted())
+            leave_fullscreen();  // the window is as it was: so is the setting
+        else
+            sdl_fullscreen_toggled(true);
+    } else {
+        leave_fullscreen();
+        sdl_fullscreen_toggled(false);
+    }
     redraw = true;
 }
 
