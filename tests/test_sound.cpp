@@ -32,7 +32,7 @@ fixture::bytes blip(int level) { return fixture::wav(std::vector<int>(200, level
 
 struct row {
     long pass;
-    float momx, momy;
+    float ballx, momx, momy;
     bool flash;
 };
 
@@ -45,7 +45,7 @@ std::vector<row> readtrace(const std::string& path)
     while (std::getline(in, line)) {
         row r;
         int flash;
-        if (std::sscanf(line.c_str(), "%ld,%*f,%*f,%f,%f,%*d,%d", &r.pass, &r.momx, &r.momy, &flash) == 4) {
+        if (std::sscanf(line.c_str(), "%ld,%f,%*f,%f,%f,%*d,%d", &r.pass, &r.ballx, &r.momx, &r.momy, &flash) == 5) {
             r.flash = flash == 1;
             rows.push_back(r);
         }
@@ -53,15 +53,16 @@ std::vector<row> readtrace(const std::string& path)
     return rows;
 }
 
-// The left channel of a WAV the tool wrote (44-byte header, stereo 16-bit).
-std::vector<int> readleft(const std::string& path, long* frames)
+// One channel (0 left, 1 right) of a WAV the tool wrote (44-byte header,
+// stereo 16-bit).
+std::vector<int> readchannel(const std::string& path, long* frames, int channel = 0)
 {
     std::string f = fixture::readfile(path);
-    std::vector<int> left;
+    std::vector<int> samples;
     *frames = f.size() < 44 ? -1 : (long)(f.size() - 44) / 4;
-    for (size_t at = 44; at + 4 <= f.size(); at += 4)
-        left.push_back((int16_t)((unsigned char)f[at] | (unsigned char)f[at + 1] << 8));
-    return left;
+    for (size_t at = 44 + 2 * (size_t)channel; at + 2 <= f.size(); at += 4)
+        samples.push_back((int16_t)((unsigned char)f[at] | (unsigned char)f[at + 1] << 8));
+    return samples;
 }
 
 // Retrace of each pass's flip, counted from 0: one a pass, and two more
@@ -86,18 +87,31 @@ TEST(Sound, BumperSoundsStartAtTheFlipOfEachFlashingPass)
     std::vector<row> rows = readtrace("t.csv");
     ASSERT_EQ(rows.size(), 900u);
     long frames;
-    std::vector<int> left = readleft("t.wav", &frames);
+    std::vector<int> left = readchannel("t.wav", &frames);
     const std::vector<long> flips = flipretraces(rows);
     EXPECT_EQ(frames, sound_frame_of(flips.back() + 1)) << "the track ends with the last pass's retrace";
+    std::vector<int> right = readchannel("t.wav", &frames, 1);
     std::vector<long> want, got;
     for (size_t i = 0; i < rows.size(); i++)
         if (rows[i].flash)
             want.push_back(sound_frame_of(flips[i]));
     for (size_t f = 0; f < left.size(); f++)
-        if (left[f] != 0 && (f == 0 || left[f - 1] == 0))
+        if ((left[f] != 0 || right[f] != 0) && (f == 0 || (left[f - 1] == 0 && right[f - 1] == 0)))
             got.push_back((long)f);
     ASSERT_GE(want.size(), 3u) << "the launch should reach some bumpers";
     EXPECT_EQ(got, want);
+
+    // Each is placed by the ball's column: the near speaker at full
+    // loudness, the far one fading out towards the window's edge.
+    for (size_t i = 0, n = 0; i < rows.size(); i++) {
+        if (!rows[i].flash)
+            continue;
+        const long f = want[n++];
+        const double middle = rows[i].ballx + 6.5;
+        const int near = middle < 160 ? left[f] : right[f], far = middle < 160 ? right[f] : left[f];
+        EXPECT_EQ(near, 8000) << "pass " << rows[i].pass;
+        EXPECT_NEAR(far, 8000 * 2 * std::fmin(middle, 320 - middle) / 320, 80) << "pass " << rows[i].pass;
+    }
 }
 
 TEST(Sound, SilentOnceTheBallRests)
@@ -117,7 +131,7 @@ TEST(Sound, SilentOnceTheBallRests)
         ASSERT_EQ(o.status, 0) << o.err;
         std::vector<row> rows = readtrace("t.csv");
         long frames;
-        std::vector<int> left = readleft("t.wav", &frames);
+        std::vector<int> left = readchannel("t.wav", &frames);
         // The ball rests from the pass after which it never again moves
         // sideways or faster than a tenth of a pixel a frame.
         size_t rest = rows.size();
@@ -144,7 +158,7 @@ TEST(Sound, ATableWithoutSoundsGivesASilentTrack)
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "") << "a table without sounds is not a fault";
     long frames;
-    std::vector<int> left = readleft("t.wav", &frames);
+    std::vector<int> left = readchannel("t.wav", &frames);
     EXPECT_EQ(frames, sound_frame_of(flipretraces(readtrace("t.csv")).back() + 1));
     EXPECT_EQ(std::string(fixture::readfile("t.wav"), 44).find_first_not_of('\0'), std::string::npos);
 }
