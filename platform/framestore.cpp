@@ -56,12 +56,16 @@ void fs_window(unsigned char out[kScreenWidth * kScreenHeight])
     }
 }
 
+void fs_palette_rgb(const unsigned char* palette, unsigned char rgb[768])
+{
+    for (int i = 0; i < 768; i++)
+        rgb[i] = fs_expand6(palette[i] & 63);
+}
+
 void fs_window_rgb(const unsigned char* indices, const unsigned char* palette, unsigned char* rgb)
 {
-    for (int i = 0; i < kScreenWidth * kScreenHeight; i++) {
-        const unsigned char* entry = palette + indices[i] * 3;
-        rgb[i * 3 + 0] = fs_expand6(entry[0] & 63);
-        rgb[i * 3 + 1] = fs_expand6(entry[1] & 63);
-        rgb[i * 3 + 2] = fs_expand6(entry[2] & 63);
-    }
+    unsigned char colour[768];
+    fs_palette_rgb(palette, colour);
+    for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
+        std::memcpy(rgb + i * 3, colour + indices[i] * 3, 3);
 }

@@ -40,5 +40,8 @@ void fs_load_palette(const unsigned char* palette, int num_colors, int start_col
 void fs_window(unsigned char out[kScreenWidth * kScreenHeight]);
 // A six-bit component as eight bits, so that 63 is full intensity.
 inline unsigned char fs_expand6(unsigned char v) { return (unsigned char)((v << 2) | (v >> 4)); }
+// A palette as the screen shows it: each component's low six bits as eight
+// bits (fs_expand6), 256 x 3 bytes in and out.
+void fs_palette_rgb(const unsigned char* palette, unsigned char rgb[768]);
 // The picture on screen as 8-bit RGB, 320 x 240 x 3 bytes.
 void fs_window_rgb(const unsigned char* indices, const unsigned char* palette, unsigned char* rgb);

@@ -237,6 +237,13 @@ TEST(Palette, SixBitsShowAsEight)
     } cases[] = {{0, 0}, {1, 4}, {16, 65}, {32, 130}, {62, 251}, {63, 255}};
     for (const Case& c : cases)
         EXPECT_EQ(fs_expand6(c.six), c.eight) << (int)c.six;
+    // A whole palette the same way, the bits above the six dropped first.
+    unsigned char pal[768], rgb[768];
+    for (int i = 0; i < 768; i++)
+        pal[i] = (unsigned char)(cases[i % 6].six | (i % 4) << 6);
+    fs_palette_rgb(pal, rgb);
+    for (int i = 0; i < 768; i++)
+        ASSERT_EQ(rgb[i], cases[i % 6].eight) << "component " << i;
 }
 
 // Draws, reads back and puts a pixel at (x, y, page), each checked against

@@ -123,7 +123,6 @@ void pattern_palette(unsigned char* pal)
         pal[3 * i + 2] = (unsigned char)((i >> 2) | 0xc0);  // high bits are not the display's
     }
 }
-unsigned char expand(unsigned char c) { return (unsigned char)((c << 2) | (c >> 4)); }
 
 class SdlWindow : public testing::Test {
 protected:
@@ -179,7 +178,7 @@ protected:
                 int px = (x - left) / scale, py = (y - top) / scale;
                 if (x >= left && y >= top && px < 320 && py < 240)
                     for (int k = 0; k < 3; k++)
-                        want[k] = expand(pal[3 * pattern(px, py) + k] & 63);
+                        want[k] = fs_expand6(pal[3 * pattern(px, py) + k] & 63);
                 if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
                     ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << ","
                                   << (int)got[1] << "," << (int)got[2] << ", expected " << (int)want[0] << ","
@@ -417,7 +416,7 @@ TEST_F(SdlWindow, ScreenshotKeySavesTheFlashAsShown)
     for (int k = 0; k < 3; k++)
         EXPECT_EQ(rgb[k], 255);  // the flashed colour
     for (int k = 0; k < 3; k++)
-        EXPECT_EQ(rgb[3 * 1 + k], expand(pal[3 * pattern(1, 0) + k] & 63));
+        EXPECT_EQ(rgb[3 * 1 + k], fs_expand6(pal[3 * pattern(1, 0) + k] & 63));
     ASSERT_EQ(chdir(old), 0);
     std::system(("rm -rf " + dir).c_str());
 }

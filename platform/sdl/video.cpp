@@ -92,11 +92,10 @@ bool make_texture()
 void convert(const unsigned char* indices, const unsigned char* palette, uint32_t* rgb)
 {
     uint32_t colour[256];
-    for (int i = 0; i < 256; i++) {
-        const unsigned char* e = palette + 3 * i;
-        colour[i] = 0xff000000u | (uint32_t)fs_expand6(e[0]) << 16 | (uint32_t)fs_expand6(e[1]) << 8 |
-                    fs_expand6(e[2]);
-    }
+    unsigned char rgb8[768];
+    fs_palette_rgb(palette, rgb8);
+    for (int i = 0; i < 256; i++)
+        colour[i] = 0xff000000u | (uint32_t)rgb8[3 * i] << 16 | (uint32_t)rgb8[3 * i + 1] << 8 | rgb8[3 * i + 2];
     for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
         rgb[i] = colour[indices[i]];
 }
