@@ -46,7 +46,10 @@ TEST(SdlNoDisplay, RefusesAWindowNobodySees)
                 setenv("SDL_VIDEODRIVER", k.driver, 1);
             else
                 unsetenv("SDL_VIDEODRIVER");
-            fixture::killafter(3);
+            // A refusal comes at once, but a loaded machine may take seconds
+            // to start a sanitizer build: only a game that was let run is
+            // stopped early.
+            fixture::killafter(k.status == kStillRunning ? 3 : 60);
             fixture::exectool(kGame, {kTable});
         });
         EXPECT_EQ(o.status, k.status) << o.err;
