@@ -9,8 +9,8 @@
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
+#include "tests/xvfb.h"
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +20,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ namespace {
 
 constexpr int kRootW = 1280, kRootH = 1024;
 
-pid_t xvfb = -1;
+XServer xserver;
 std::string xvfb_problem;
 
 // The graphics stack under the window (D-Bus, Xlib, Mesa) leaves blocks
@@ -38,49 +37,17 @@ std::string xvfb_problem;
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
 
-// Starts Xvfb on a display number of its own choosing (-displayfd), so that
-// tests running side by side never collide. -noreset: each test closes its
-// window, and a server resetting after its last client refuses the next one
-// for a moment.
 void start_xvfb()
 {
     if (access("/usr/bin/Xvfb", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0) {
         xvfb_problem = "needs /usr/bin/Xvfb and /usr/bin/import (Debian xvfb, imagemagick)";
         return;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-        xvfb_problem = "no pipe for Xvfb";
-        return;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        std::string fd = std::to_string(fds[1]);
-        std::string screen = std::to_string(kRootW) + "x" + std::to_string(kRootH) + "x24";
-        execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-              "tcp", "-noreset", (char*)nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    pollfd p = {fds[0], POLLIN, 0};
-    char ch;
-    while (pid > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &ch, 1) == 1 && ch != '\n')
-        number += ch;
-    close(fds[0]);
-    if (pid < 0 || number.empty()) {
+    if (!xserver.start(kRootW, kRootH)) {
         xvfb_problem = "Xvfb did not start";
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
         return;
     }
-    xvfb = pid;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("DISPLAY", xserver.display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("WAYLAND_DISPLAY");
 }
@@ -88,13 +55,7 @@ void start_xvfb()
 class Environment : public testing::Environment {
 public:
     void SetUp() override { start_xvfb(); }
-    void TearDown() override
-    {
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-    }
+    void TearDown() override { xserver.stop(); }
 };
 const auto* environment = testing::AddGlobalTestEnvironment(new Environment);
 
@@ -130,7 +91,7 @@ protected:
 
     void SetUp() override
     {
-        if (xvfb <= 0)
+        if (xserver.pid <= 0)
             GTEST_SKIP() << "no X server for the window test: " << xvfb_problem;
         if (__lsan_disable)
             __lsan_disable();
@@ -507,22 +468,6 @@ TEST_F(SdlWindow, TextModeClosesTheWindow)
     }
 }
 
-double process_cpu(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    size_t at = stat.rfind(')');
-    if (at == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(at + 2));
-    std::string skip;
-    for (int i = 3; i < 14; i++)
-        fields >> skip;
-    double user = 0, sys = 0;
-    fields >> user >> sys;
-    return (user + sys) / (double)sysconf(_SC_CLK_TCK);
-}
-
 // A measurement, not a check: run it by hand with
 //   tests/test_sdl_window --gtest_also_run_disabled_tests --gtest_filter='*Measure*'
 // Twenty seconds of a picture that never changes (the ball at rest), then
@@ -538,7 +483,7 @@ TEST_F(SdlWindow, DISABLED_MeasureCpuAtRestAndMoving)
     const int n = 1200;
     for (bool moving : {false, true}) {
         long presents = sdl_presents();
-        double self = process_cpu(getpid()), server = process_cpu(xvfb);
+        double self = process_cpu_seconds(getpid()), server = process_cpu_seconds(xserver.pid);
         Uint64 start = SDL_GetTicks64();
         for (int i = 0; i < n; i++) {
             if (moving)
@@ -548,7 +493,8 @@ TEST_F(SdlWindow, DISABLED_MeasureCpuAtRestAndMoving)
         double seconds = (double)(SDL_GetTicks64() - start) / 1000.0;
         std::printf("%s: %d retraces in %.2f s, %ld presented; CPU of a core: kelto %.2f%%, Xvfb %.2f%%\n",
                     moving ? "moving" : "at rest", n, seconds, sdl_presents() - presents,
-                    100 * (process_cpu(getpid()) - self) / seconds, 100 * (process_cpu(xvfb) - server) / seconds);
+                    100 * (process_cpu_seconds(getpid()) - self) / seconds,
+                    100 * (process_cpu_seconds(xserver.pid) - server) / seconds);
     }
 }
 
