@@ -110,6 +110,11 @@ def main():
                        ('offset-12x4', offset), ('planes-4x2x3', planes)]:
         write('draw_pcx', name, data)
         write('pcxtopbm', name, data)
+    # a 20,000 x 20,000 header over a few runs: the data end long before
+    huge = bytearray(pcx(1, 1, lambda x, y: 0, palette=False)[:128])
+    struct.pack_into('<hhhh', huge, 4, 0, 0, 19999, 19999)
+    struct.pack_into('<h', huge, 66, 20000)
+    write('draw_pcx', 'huge-header-few-runs', bytes(huge) + bytes([0xFF, 7]) * 40)
     for pick, name in enumerate(['board', 'object', 'palette', 'ball']):
         write('wopen', 'small-' + name, bytes([pick]) + small_wad)
     write('wopen', 'request-from-input', bytes([8 + 9]) + b'DIRVA.PAL' + small_wad)
