@@ -19,8 +19,7 @@ import recorder  # noqa: E402
 from xsession import run_case  # noqa: E402
 
 # Launch, let the ball come back down the lane, push it left out of it. A
-# short game: the disk device runs a little slow (see disk_game), and what it
-# still holds at the end must play out while the game closes.
+# short game, so that the file stays small.
 STEPS = [1.0, "space", 3.5, "a", 2.5]
 
 
@@ -35,9 +34,11 @@ def disk_game(x, args, extra=(), before=()):
     out = os.path.join(args.work, "device.raw")
     os.environ["SDL_AUDIODRIVER"] = "disk"
     os.environ["SDL_DISKAUDIOFILE"] = out
-    # A device a little slower than the game's clock: its queue never runs
-    # dry, so nothing but our samples reaches the file once the game plays.
-    os.environ["SDL_DISKAUDIODELAY"] = "11"
+    # A device a little faster than the game's clock (10 ms a buffer of
+    # 10.67): its queue never grows, so the game never has to drop a backlog
+    # whatever the machine's load; when it runs dry it plays silence of its
+    # own, which expect_track allows between the track's frames.
+    os.environ["SDL_DISKAUDIODELAY"] = "10"
     try:
         steps = [1.0] + list(before) + STEPS
         _, path, _ = record_with(x, args, extra, steps)
