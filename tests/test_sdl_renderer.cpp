@@ -11,7 +11,7 @@ TEST(SdlRenderer, ChoiceFollowsTheSettingThenTheMachine)
     const sdl_machine card_x11 = {"x11", true, true, false, false};
     const sdl_machine virtual_x = {"x11", false, false, false, false};  // Xvfb, a container
     const sdl_machine virtual_x_on_card = {"x11", true, false, false, false};  // Xvfb where a card is
-    const sdl_machine nvidia_x11 = {"x11", false, false, true, false};
+    const sdl_machine vendor_glx_x11 = {"x11", false, false, true, false};
     const sdl_machine forced_soft = {"x11", true, true, false, true};
     const sdl_machine wayland_card = {"wayland", true, false, false, false};
     const sdl_machine wayland_none = {"wayland", false, false, false, false};
@@ -27,7 +27,7 @@ TEST(SdlRenderer, ChoiceFollowsTheSettingThenTheMachine)
         {"", &card_x11, sdl_gpu, true},
         {"auto", &virtual_x, sdl_software, true},
         {nullptr, &virtual_x_on_card, sdl_software, true},
-        {nullptr, &nvidia_x11, sdl_gpu, true},
+        {nullptr, &vendor_glx_x11, sdl_gpu, true},
         {nullptr, &forced_soft, sdl_software, true},
         {nullptr, &wayland_card, sdl_gpu, true},
         {nullptr, &wayland_none, sdl_software, true},

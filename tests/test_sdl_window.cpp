@@ -30,7 +30,7 @@ constexpr int kRootW = 1280, kRootH = 1024;
 XServer xserver;
 std::string xvfb_problem;
 
-// The graphics stack under the window (D-Bus, Xlib, Mesa) leaves blocks
+// The graphics stack under the window (D-Bus, Xlib, the OpenGL driver) leaves blocks
 // behind from libraries that SDL_Quit has unloaded by the time the leak
 // checker looks, so it can neither name nor suppress them. The window's
 // lifetime is kept out of the check; the backend itself keeps no heap.

@@ -55,7 +55,7 @@ bool dri_device()
 // Asks the X server of the window about an extension, through the Xlib that
 // SDL has already loaded (so we link no X library of our own).
 struct x_extensions {
-    bool dri3 = false, dri2 = false, nvidia = false;
+    bool dri3 = false, dri2 = false, vendor_glx = false;
 };
 x_extensions query_x(SDL_Window* window)
 {
@@ -74,7 +74,7 @@ x_extensions query_x(SDL_Window* window)
         void* display = info.info.x11.display;
         x.dri3 = query(display, "DRI3", &op, &event, &error) != 0;
         x.dri2 = query(display, "DRI2", &op, &event, &error) != 0;
-        x.nvidia = query(display, "NV-GLX", &op, &event, &error) != 0;
+        x.vendor_glx = query(display, "NV-GLX", &op, &event, &error) != 0;
     }
     dlclose(xlib);
     return x;
@@ -89,7 +89,7 @@ sdl_machine look_at_machine(SDL_Window* window)
     if (std::strcmp(m.video_driver, "x11") == 0) {
         x_extensions x = query_x(window);
         m.x_direct = x.dri3 || x.dri2;
-        m.x_nvidia = x.nvidia;
+        m.x_vendor_glx = x.vendor_glx;
     }
     const char* soft = getenv("LIBGL_ALWAYS_SOFTWARE");
     m.gl_forced_software = soft && *soft && std::strcmp(soft, "0") != 0;
@@ -132,12 +132,12 @@ sdl_renderer_choice sdl_choose_renderer(const char* setting, const sdl_machine& 
         return sdl_software;
     const char* d = m.video_driver ? m.video_driver : "";
     if (std::strcmp(d, "x11") == 0)
-        return (m.x_direct && m.dri_device) || m.x_nvidia ? sdl_gpu : sdl_software;
+        return (m.x_direct && m.dri_device) || m.x_vendor_glx ? sdl_gpu : sdl_software;
     if (std::strcmp(d, "wayland") == 0 || std::strcmp(d, "kmsdrm") == 0)
         return m.dri_device ? sdl_gpu : sdl_software;
     if (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0)
         return sdl_software;
-    return sdl_gpu;  // Windows, macOS and the rest always have theirs
+    return sdl_gpu;  // every other system always has its own
 }
 
 SDL_Renderer* sdl_make_renderer(SDL_Window* window, bool vsync_wanted)

@@ -40,7 +40,7 @@ struct sdl_machine {
     const char* video_driver;  // SDL's name for it: "x11", "wayland", "windows"...
     bool dri_device;           // a /dev/dri node we may open
     bool x_direct;             // the X server lets clients render directly (DRI3 or DRI2)
-    bool x_nvidia;             // the X server runs NVIDIA's own OpenGL (NV-GLX)
+    bool x_vendor_glx;         // the X server runs a vendor's own OpenGL (the NV-GLX extension)
     bool gl_forced_software;   // LIBGL_ALWAYS_SOFTWARE is set
 };
 sdl_renderer_choice sdl_choose_renderer(const char* setting, const sdl_machine& machine, bool* understood);

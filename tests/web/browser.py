@@ -63,7 +63,7 @@ def frames_at(hz):
 """ % hz
 
 
-# Keys as a US keyboard sends them: key, code, text, Windows key code.
+# Keys as a US keyboard sends them: key, code, text, legacy key code.
 KEYS = {
     " ": ("Space", " ", 32), "s": ("KeyS", "s", 83), "a": ("KeyA", "a", 65), "d": ("KeyD", "d", 68),
     "+": ("NumpadAdd", "+", 107), "-": ("Minus", "-", 189), "x": ("KeyX", "x", 88),
