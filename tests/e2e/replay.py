@@ -73,6 +73,22 @@ def differences(a, b):
     return "%d pixels in x %d-%d, y %d-%d" % (len(xs), min(xs), max(xs), min(ys), max(ys))
 
 
+def save(work, name, rgb):
+    """Saves a 320x240 RGB screen as work/name, and returns the path."""
+    path = os.path.join(work, name)
+    Image.frombytes("RGB", (320, 240), rgb).save(path)
+    return path
+
+
+def expect_same(work, what, got, want, seen="window"):
+    """Fails, with both screens saved, unless the screen `seen` showed is
+    the replay's."""
+    if got != want:
+        g, w = save(work, "%s-%s.png" % (what, seen), got), save(work, what + "-replay.png", want)
+        raise AssertionError("%s: the %s differs from the replay (%s); see %s and %s"
+                             % (what, seen, differences(got, want), g, w))
+
+
 def is_flash_of(picture, under):
     """True if picture is `under` with the pixels of one colour shown white,
     as the flash palette shows the bumpers' colour."""

@@ -53,18 +53,8 @@ class Game:
             self.proc.wait()
 
 
-def save(work, name, rgb):
-    from PIL import Image
-    path = os.path.join(work, name)
-    Image.frombytes("RGB", (320, 240), rgb).save(path)
-    return path
-
-
-def expect_same(work, what, got, want):
-    if got != want:
-        g, w = save(work, what + "-window.png", got), save(work, what + "-replay.png", want)
-        raise AssertionError("%s: the window differs from the replay (%s); see %s and %s"
-                             % (what, rp.differences(got, want), g, w))
+save = rp.save
+expect_same = rp.expect_same
 
 
 class Table:

@@ -121,18 +121,8 @@ class Page:
         self.close()
 
 
-def save(work, name, rgb):
-    from PIL import Image
-    path = os.path.join(work, name)
-    Image.frombytes("RGB", (320, 240), rgb).save(path)
-    return path
-
-
 def expect_same(work, what, got, want):
-    if got != want:
-        g, w = save(work, what + "-page.png", got), save(work, what + "-replay.png", want)
-        raise AssertionError("%s: the page differs from the replay (%s); see %s and %s"
-                             % (what, rp.differences(got, want), g, w))
+    rp.expect_same(work, what, got, want, seen="page")
 
 
 class Table:
