@@ -163,28 +163,20 @@ protected:
         settings_defaults();
         std::system(("rm -rf " + dir).c_str());
     }
-    std::string load()
+    // What a settings call warns about.
+    static std::string warnings(bool (*call)(FILE*))
     {
         char* buf = nullptr;
         size_t size = 0;
         FILE* warn = open_memstream(&buf, &size);
-        settings_load(warn);
+        call(warn);
         std::fclose(warn);
         std::string out(buf, size);
         std::free(buf);
         return out;
     }
-    std::string save()
-    {
-        char* buf = nullptr;
-        size_t size = 0;
-        FILE* warn = open_memstream(&buf, &size);
-        settings_save(warn);
-        std::fclose(warn);
-        std::string out(buf, size);
-        std::free(buf);
-        return out;
-    }
+    std::string load() { return warnings(settings_load); }
+    std::string save() { return warnings(settings_save); }
 };
 
 TEST_F(SettingsFile, ReadingLeavesTheFileAsItWas)
