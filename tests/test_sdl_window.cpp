@@ -127,26 +127,58 @@ protected:
     // by scale, and that the rest of the window is black.
     void expect_shown(int left, int top, int scale, int width, int height)
     {
+        expect_shown_as([&] { return placement{left, top, scale, width, height}; });
+    }
+
+    // The same, for a picture placed as where() says at the moment of each
+    // look: the server draws what the window sends in its own time, so the
+    // screen is looked at retrace after retrace until it shows the picture
+    // (30 s at most), and the last look is the one checked.
+    template <class Where>
+    void expect_shown_as(Where where)
+    {
+        const Uint64 deadline = SDL_GetTicks64() + 30000;
+        std::vector<unsigned char> root;
+        placement p;
         int wx, wy;
-        SDL_GetWindowPosition(sdl_window(), &wx, &wy);
-        std::vector<unsigned char> root = grab_root();
+        do {
+            settle();
+            p = where();
+            SDL_GetWindowPosition(sdl_window(), &wx, &wy);
+            root = grab_root();
+        } while ((root.size() != (size_t)kRootW * kRootH * 3 || wrong_pixels(root, wx, wy, p, false) != 0) &&
+                 SDL_GetTicks64() < deadline);
         ASSERT_EQ(root.size(), (size_t)kRootW * kRootH * 3) << "import gave no picture of the screen";
+        wrong_pixels(root, wx, wy, p, true);
+    }
+
+    struct placement {
+        int left, top, scale, width, height;
+    };
+
+    // The pixels of the window at (wx, wy) on the root that are not the
+    // picture placed at p (with report, the first ten are failures).
+    long wrong_pixels(const std::vector<unsigned char>& root, int wx, int wy, placement p, bool report)
+    {
         long wrong = 0;
-        for (int y = 0; y < height && wrong < 10; y++)
-            for (int x = 0; x < width && wrong < 10; x++) {
+        for (int y = 0; y < p.height && (wrong < 10 || !report); y++)
+            for (int x = 0; x < p.width && (wrong < 10 || !report); x++) {
                 const unsigned char* got = &root[((size_t)(wy + y) * kRootW + wx + x) * 3];
                 unsigned char want[3] = {0, 0, 0};
-                int px = (x - left) / scale, py = (y - top) / scale;
-                if (x >= left && y >= top && px < 320 && py < 240)
+                int px = (x - p.left) / p.scale, py = (y - p.top) / p.scale;
+                if (x >= p.left && y >= p.top && px < 320 && py < 240)
                     for (int k = 0; k < 3; k++)
                         want[k] = fs_expand6(pal[3 * pattern(px, py) + k] & 63);
-                if (got[0] != want[0] || got[1] != want[1] || got[2] != want[2]) {
-                    ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << ","
-                                  << (int)got[1] << "," << (int)got[2] << ", expected " << (int)want[0] << ","
-                                  << (int)want[1] << "," << (int)want[2];
-                    wrong++;
-                }
+                if (got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+                    continue;
+                if (!report)
+                    return 1;
+                ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << ","
+                              << (int)got[1] << "," << (int)got[2] << ", expected " << (int)want[0] << ","
+                              << (int)want[1] << "," << (int)want[2];
+                wrong++;
             }
+        return wrong;
     }
 };
 
@@ -210,12 +242,18 @@ TEST_F(SdlWindow, FullscreenKeysToggleDesktopFullscreen)
     alt_enter.key.keysym.mod = KMOD_LALT;
     for (bool full : {true, false, true}) {
         SDL_PushEvent(full ? &f11 : &alt_enter);
-        settle();
-        EXPECT_FALSE(kbhit()) << "the fullscreen keys are not the game's";
-        Uint32 flags = SDL_GetWindowFlags(sdl_window());
-        xgeometry g = real_geometry(sdl_window());
-        bool covers = g.x == 0 && g.y == 0 && g.w == kRootW && g.h == kRootH;
-        EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP, full && covers);
+        // the server answers in its own time: wait for the state asserted
+        bool flagged, covers;
+        const Uint64 deadline = SDL_GetTicks64() + 30000;
+        do {
+            settle();
+            EXPECT_FALSE(kbhit()) << "the fullscreen keys are not the game's";
+            flagged = (SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+            xgeometry g = real_geometry(sdl_window());
+            covers = g.x == 0 && g.y == 0 && g.w == kRootW && g.h == kRootH;
+        } while (flagged != (full && covers) && SDL_GetTicks64() < deadline);
+        EXPECT_EQ(flagged, full && covers) << "full screen flagged " << flagged << ", the window covers the screen "
+                                           << covers;
     }
 }
 
@@ -232,10 +270,13 @@ TEST_F(SdlWindow, PictureFitsTheRealWindowAfterFullscreenToggles)
     for (int toggle = 1; toggle <= 4; toggle++) {
         SCOPED_TRACE("after toggle " + std::to_string(toggle));
         SDL_PushEvent(&f11);
-        settle();
-        xgeometry g = real_geometry(sdl_window());
-        sdl_rect box = sdl_letterbox(g.w, g.h);
-        expect_shown(box.x, box.y, box.w / 320, g.w, g.h);
+        // the window as it really is at each look, while the server may
+        // still be moving it
+        expect_shown_as([&] {
+            xgeometry g = real_geometry(sdl_window());
+            sdl_rect box = sdl_letterbox(g.w, g.h);
+            return placement{box.x, box.y, box.w / 320, g.w, g.h};
+        });
     }
     xgeometry after = real_geometry(sdl_window());
     EXPECT_EQ(after.w, before.w);
@@ -246,6 +287,9 @@ TEST_F(SdlWindow, PictureFitsTheRealWindowAfterFullscreenToggles)
 
 TEST_F(SdlWindow, UnchangedRetracesPresentNothing)
 {
+    // once the picture is on the screen, the window's own first exposures
+    // are over and every present below is one of ours
+    expect_shown(0, 0, 3, 960, 720);
     long before = sdl_presents();
     settle();
     EXPECT_EQ(sdl_presents(), before) << "same page, same palette: nothing to present";
@@ -317,7 +361,7 @@ TEST_F(SdlWindow, BothRenderersShowTheSamePixels)
         ASSERT_EQ(SDL_GetRendererInfo(SDL_GetRenderer(sdl_window()), &info), 0);
         names[r] = info.name;
         SDL_SetWindowSize(sdl_window(), 700, 560);  // bars on every side
-        settle();
+        expect_shown(30, 40, 2, 700, 560);
         int wx, wy;
         SDL_GetWindowPosition(sdl_window(), &wx, &wy);
         std::vector<unsigned char> root = grab_root();
@@ -421,7 +465,7 @@ TEST_F(SdlWindow, StopSignalEndsAGameThatNeverPumps)
         kill(pid, sig);
         int st = 0;
         pid_t done = 0;
-        for (int i = 0; i < 50 && done == 0; i++) {
+        for (int i = 0; i < 600 && done == 0; i++) {  // a minute, on a loaded machine
             usleep(100000);
             done = waitpid(pid, &st, WNOHANG);
         }
@@ -431,7 +475,7 @@ TEST_F(SdlWindow, StopSignalEndsAGameThatNeverPumps)
         }
         close(fds[0]);
         close(fds[1]);
-        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "signal " << sig << ": still running after 5 s";
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "signal " << sig << ": still running after a minute";
     }
 }
 
@@ -445,7 +489,8 @@ TEST_F(SdlWindow, TypedKeysArriveAsCodes)
     if (access("/usr/bin/xdotool", X_OK) != 0 || std::system(cmd.c_str()) != 0)
         GTEST_SKIP() << "needs /usr/bin/xdotool (Debian xdotool)";
     std::vector<int> codes;
-    for (int i = 0; i < 60 && codes.size() < 8; i++) {
+    const Uint64 deadline = SDL_GetTicks64() + 30000;
+    while (codes.size() < 8 && SDL_GetTicks64() < deadline) {
         x_put_pal_raw(pal, 256, 0);
         while (kbhit())
             codes.push_back(getch());

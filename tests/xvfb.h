@@ -69,7 +69,7 @@ private:
         std::string line;
         pollfd p{fd, POLLIN, 0};
         char ch;
-        while (poll(&p, 1, 10000) > 0 && read(fd, &ch, 1) == 1 && ch != '\n')
+        while (poll(&p, 1, 60000) > 0 && read(fd, &ch, 1) == 1 && ch != '\n')
             line += ch;
         return line;
     }

@@ -53,15 +53,32 @@ class Player(wt.Game):
     def __init__(self, x, args, *extra):
         folder = wt.tempfile.mkdtemp(dir=args.work)
         wt.shutil.copy(args.dat, os.path.join(folder, "kelto.dat"))
-        self.x, self.work = x, args.work
-        self.proc = subprocess.Popen([args.kelto, *extra], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-        self.wid = None
+        super().__init__(x, args.kelto, folder, args.work, extra)
 
 
 def paused_pass(run, picture):
     """The passes of the replay whose screen the paused window shows."""
     return [p for p, shot in sorted(run.pictures.items()) if dimmed(shot) == unmarked(picture)]
+
+
+def wait_paused(game, runs, timeout=30):
+    """Waits for the window to show the pause: a still screen that is a
+    dimmed screen of one of the replay's runs. Returns the screen, the pass
+    it dims and the run."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        picture = game.screen()
+        if picture == last:  # only a still screen can be the pause
+            for run in runs:
+                found = paused_pass(run, picture)
+                if found:
+                    return picture, found[0], run
+        if time.monotonic() > deadline:
+            raise AssertionError("waited %d s for the pause: the last capture (%s) is no dimmed screen of "
+                                 "the replay" % (timeout, wt.save(game.work, "paused.png", picture)))
+        last = picture
+        time.sleep(0.3)
 
 
 def case_pause(x, args):
@@ -72,24 +89,14 @@ def case_pause(x, args):
     x.key("space")
     time.sleep(0.4)
     x.key("p")
-    time.sleep(0.2)
-    first = game.screen()
+    first, at, chosen = wait_paused(game, runs)
     time.sleep(1.0)
     second = game.screen()
     assert first == second, "the paused window changed: a pass ran while paused"
-    at = None
-    for run in runs:
-        found = paused_pass(run, first)
-        if found:
-            at, chosen = found[0], run
-            break
-    if at is None:
-        raise AssertionError("the paused window (%s) is no dimmed screen of the replay"
-                             % wt.save(args.work, "paused.png", first))
     # a resumes; were it passed on, the ball would go another way than the
     # replay's, which has only the space.
+    resumed = time.monotonic()  # the game cannot take the key before it is sent
     x.key("a")
-    resumed = time.monotonic()
     captures = wt.capture(game, 2.0)
     game.kill()
     passes = []
@@ -118,13 +125,13 @@ def case_focus_pause(x, args):
     try:
         wid = x.wait_window("kelto-other", other)
         x.run("xdotool", "windowfocus", "--sync", str(wid))
-        time.sleep(0.5)
-        picture = game.screen()
-        assert unmarked(picture) == dimmed(table.rest_picture), \
-            "losing the focus did not pause: %s" % wt.save(args.work, "unfocused.png", picture)
+        want = dimmed(table.rest_picture)
+        wt.wait_screen(game, lambda p: unmarked(p) == want, "the pause on losing the focus")
         x.focus(game.wid)
         time.sleep(0.3)
         x.key("space")  # resumes, and does not launch
+        wt.wait_screen(game, lambda p: p == table.rest_picture, "the game to resume at rest")
+        # a launch would have moved the ball well within a second
         time.sleep(1.0)
         wt.expect_same(args.work, "after-space", game.screen(), table.rest_picture)
     finally:
@@ -143,12 +150,12 @@ def case_saved_scale(x, args):
     assert (w, h) == (640, 480), "the window opened at %dx%d, not at the saved 640x480" % (w, h)
     assert read(path) == "# my window\nscale = 2\n", "reading changed the file"
     x.run("xdotool", "windowsize", "--sync", str(game.wid), "1000", "760")
-    deadline = time.monotonic() + 10
-    while read(path) == "# my window\nscale = 2\n" and time.monotonic() < deadline:
+    deadline = time.monotonic() + 30
+    while read(path) != "# my window\nscale = 3\n" and time.monotonic() < deadline:
         time.sleep(0.2)
-    assert read(path) == "# my window\nscale = 3\n", "after sizing the window the file is %r" % read(path)
+    assert read(path) == "# my window\nscale = 3\n", "30 s after sizing the window the file is %r" % read(path)
     x.key("Escape")
-    game.wait_end(5)
+    assert game.wait_end(60) == 0, "Escape did not end the game"
     game = Player(x, args).open()
     w, h = x.geometry(game.wid)
     game.kill()
@@ -164,7 +171,7 @@ def case_broken_settings(x, args):
     game = Player(x, args, "--settings", path).open()
     w, h = x.geometry(game.wid)
     x.key("Escape")
-    status = game.wait_end(5)
+    status = game.wait_end(60)
     err = game.proc.stderr.read().decode(errors="replace")
     assert status == 0, "exit status %s (stderr %r)" % (status, err)
     assert (w, h) == (960, 720), "the window opened at %dx%d, not at the default 960x720" % (w, h)

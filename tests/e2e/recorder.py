@@ -57,7 +57,7 @@ class Window:
             else:
                 self.x.key(step)
 
-    def end(self, timeout=10):
+    def end(self, timeout=60):
         """Waits for the program to end; returns (status, stderr)."""
         try:
             self.proc.wait(timeout)

@@ -69,12 +69,23 @@ def case_record(x, args):
     try:
         time.sleep(1.0)
         x.key("space")
+        # the recording rests on the way too: only its last picture tells
+        # that it has played to the end
         time.sleep(keys[-2][0] / RATE)
-        expect_same(args.work, "playdemo", demo.steady(), pictures[end])
+        deadline = time.monotonic() + 60
+        shown = demo.screen()
+        while shown != pictures[end] and time.monotonic() < deadline:
+            time.sleep(0.2)
+            shown = demo.screen()
+        expect_same(args.work, "playdemo", shown, pictures[end])
+        # and stays on it: the space typed during the recording was not kept
+        expect_same(args.work, "playdemo-held", demo.steady(), pictures[end])
         print("--playdemo shows the recorded game's last picture")
         x.key("space")
-        time.sleep(1.0)
-        assert demo.screen() != pictures[end], "a space after the recording did not launch the ball"
+        deadline = time.monotonic() + 30
+        while demo.screen() == pictures[end] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        assert demo.screen() != pictures[end], "a space after the recording did not launch the ball in 30 s"
         x.key("Escape")
         status, err = demo.end()
     finally:

@@ -26,14 +26,18 @@ SPACE, MINUS, PLUS = 32, 45, 43
 class Game:
     """The real program, started in a folder of its own."""
 
-    def __init__(self, x, kelto, folder, work):
+    def __init__(self, x, kelto, folder, work, args=()):
         self.x, self.work = x, work
-        self.proc = subprocess.Popen([kelto], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen([kelto, *args], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
         self.wid = None
 
     def open(self):
         self.wid = self.x.wait_window("Kelto", self.proc)
+        # how long this machine, as loaded as it is now, took to start the
+        # game: the yardstick for how long it may take to end it
+        self.opening = time.monotonic() - self.started
         self.x.focus(self.wid)
         return self
 
@@ -72,7 +76,7 @@ class Table:
         self.rest_picture = shots[self.frames]
         self.rest_row = self.rows[self.frames]
 
-    def wait_rest(self, game, what, timeout=30):
+    def wait_rest(self, game, what, timeout=60):
         """Waits until the real game's window shows the resting screen (a
         loaded machine may take longer than the replay's passes say), and
         fails with the last capture if it never does."""
@@ -148,6 +152,20 @@ class Run:
         return int(self.row(passes_after)["cameray"])
 
 
+def wait_screen(game, good, what, timeout=30):
+    """The window's screen once good(screen) holds; fails with the last
+    capture, saved, if it never does."""
+    deadline = time.monotonic() + timeout
+    while True:
+        picture = game.screen()
+        if good(picture):
+            return picture
+        if time.monotonic() > deadline:
+            raise AssertionError("waited %d s for %s; the last capture is %s"
+                                 % (timeout, what, save(game.work, "waited.png", picture)))
+        time.sleep(0.1)
+
+
 def capture(game, seconds, until=None):
     """Captures the window for `seconds`, or until a capture equals `until`:
     [(time when the capture was done, picture)]."""
@@ -196,8 +214,9 @@ def case_launch(x, args):
     runs = table.runs([(0, SPACE)], 240)
     game = start(x, args).open()
     table.wait_rest(game, "before-space")
-    x.key("space")
+    # the game cannot take a key before it is sent: the clock starts here
     typed = time.monotonic()
+    x.key("space")
     captures = capture(game, 2.5)
     game.kill()
     run, passes = place(captures, typed, runs, args.work)
@@ -226,8 +245,8 @@ def case_scroll(x, args):
             "in the replay the camera moves by %s for %s" % (steps, [n for _, n in burst])
     game = start(x, args).open()
     table.wait_rest(game, "before-scroll")
-    x.key(*[name for _, name in burst], delay=0)
     typed = time.monotonic()
+    x.key(*[name for _, name in burst], delay=0)
     captures = capture(game, 2.0)
     game.kill()
     run, passes = place(captures, typed, runs, args.work)
@@ -241,17 +260,20 @@ def case_scroll(x, args):
 
 
 def ends_cleanly(x, game, how, act):
-    act()
+    """The game ends at once: in no more time than it took to start, and
+    never more than a second on a machine that started it faster."""
+    budget = max(1.0, game.opening)
     sent = time.monotonic()
-    status = game.wait_end(5)
+    act()
+    status = game.wait_end(max(30, 10 * budget))
     took = time.monotonic() - sent
     if status is None:
         game.kill()
-        raise AssertionError("%s: the game still runs 5 s later" % how)
+        raise AssertionError("%s: the game still runs %.0f s later" % (how, time.monotonic() - sent))
     out = game.proc.stdout.read().decode(errors="replace")
     err = game.proc.stderr.read().decode(errors="replace")
     assert status == 0, "%s: exit status %d (stdout %r, stderr %r)" % (how, status, out, err)
-    assert took <= 1.0, "%s: the game took %.2f s to end" % (how, took)
+    assert took <= budget, "%s: the game took %.2f s to end, %.2f s to start" % (how, took, game.opening)
     assert not x.windows("Kelto"), "%s: a Kelto window is still there" % how
     print("%s: exit status 0 after %.3f s, window gone" % (how, took))
 

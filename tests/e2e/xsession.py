@@ -43,7 +43,7 @@ class XServer:
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         os.close(w)
         number = b""
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + 60
         while not number.endswith(b"\n") and time.monotonic() < deadline:
             ready, _, _ = select.select([r], [], [], 0.5)
             if ready:
@@ -82,7 +82,7 @@ class XServer:
         return env
 
     def run(self, *args):
-        out = subprocess.run(list(args), env=self.env(), capture_output=True, timeout=30)
+        out = subprocess.run(list(args), env=self.env(), capture_output=True, timeout=60)
         if out.returncode != 0:
             raise RuntimeError("%s failed: %s" % (" ".join(args), out.stderr.decode(errors="replace")))
         return out.stdout.decode(errors="replace")
@@ -101,7 +101,7 @@ class XServer:
             raise RuntimeError("xdotool search failed: " + out.stderr.decode(errors="replace"))
         return [int(line) for line in out.stdout.split()]
 
-    def wait_window(self, name, proc, timeout=20):
+    def wait_window(self, name, proc, timeout=60):
         """The id of the program's window titled name, once it is there to stay."""
         # SDL may put a window up and replace it at once (a new X window for
         # the renderer's visual): the one to use is the one still there

@@ -137,16 +137,22 @@ class Browser:
 
     def wait(self, condition, timeout=30, what=None):
         """Waits until a script's value is true; returns it."""
+        return self.wait_for(condition, bool, timeout, what)
+
+    def wait_for(self, script, good, timeout=30, what=None):
+        """Waits until good(the script's value) holds; returns the value.
+        Fails with the last value seen."""
         deadline = time.monotonic() + timeout
         while True:
             try:
-                value = self.evaluate(condition)
-            except RuntimeError:
-                value = None  # the page is still loading
-            if value:
+                value = self.evaluate(script)
+            except RuntimeError as e:
+                value = e  # the page is still loading
+            if not isinstance(value, RuntimeError) and good(value):
                 return value
             if time.monotonic() > deadline:
-                raise AssertionError("waited %d s for %s" % (timeout, what or condition))
+                raise AssertionError("waited %d s for %s; the last look gave %r"
+                                     % (timeout, what or script, value))
             time.sleep(0.02)
 
     def key(self, name):

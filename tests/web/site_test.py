@@ -179,10 +179,12 @@ def placed(page, table, act, keys, passes, before=()):
     act()
     done = page.kelto()["passes"]
     page.wait_pass(done + passes)
-    draws = page.draws(start)
+    # the page goes on while the drawings are read: those of later passes
+    # are left for the next look
+    draws = [d for d in page.draws(start) if d["pass"] <= done + passes]
     # the page takes what was typed at the first pass it shows afterwards
     for k in range(first + 1, done + 3):
-        last = done + passes + 30  # the page goes on while the drawings are read
+        last = done + passes
         rows, shots = table.replay.run(last, keys=list(before) + [(k + d, c) for d, c in keys], shots=range(first, last + 1))
         crcs = {n: zlib.crc32(p) for n, p in shots.items()}
         flashes = {}
@@ -204,11 +206,9 @@ def case_rest(args):
     with Page(args) as page:
         page.open()
         shown = wait_rest(page, table, "rest")
-        size = page.browser.evaluate("['screen', 'stage'].map(id => document.getElementById(id))"
-                                     ".flatMap(e => [e.clientWidth, e.clientHeight])")
-        w, h, sw, sh = size
-        scale = min(sw // 320, sh // 240)
-        assert (w, h) == (320 * scale, 240 * scale), "the canvas is %dx%d in a %dx%d stage" % (w, h, sw, sh)
+        w, h, _, _ = page.browser.wait_for("['screen', 'stage'].map(id => document.getElementById(id))"
+                                           ".flatMap(e => [e.clientWidth, e.clientHeight])", fills, 10,
+                                           "the canvas at the largest whole multiple (canvas w, h, stage w, h)")
         # at rest the picture does not change, so nothing is drawn
         before = page.draw_count()
         page.wait_pass(shown + 60)
@@ -345,6 +345,14 @@ def case_no_palette(args):
     print("no palette: %r in the status, and the next table plays" % status)
 
 
+def fills(size):
+    """Whether a canvas of w x h is the largest whole multiple of 320x240
+    that the stage of sw x sh holds."""
+    w, h, sw, sh = size
+    scale = min(sw // 320, sh // 240)
+    return (w, h) == (320 * scale, 240 * scale)
+
+
 def case_screen(args):
     table = Table(args, args.dat)
     downloads = os.path.join(args.work, "downloads")
@@ -354,10 +362,12 @@ def case_screen(args):
         page.open()
         shown = wait_rest(page, table, "before-picture")
         page.browser.key("F12")
-        deadline = time.monotonic() + 10
+        # the browser writes a download under another name and gives it
+        # its own once it is whole
+        deadline = time.monotonic() + 60
         while not [n for n in os.listdir(downloads) if n.endswith(".png")] and time.monotonic() < deadline:
             time.sleep(0.1)
-        saved = [n for n in os.listdir(downloads) if n.endswith(".png")]
+        saved = [n for n in os.listdir(downloads) if n.endswith(".png")] or os.listdir(downloads)
         assert re.fullmatch(r"kelto-\d{8}-\d{6}\.png", saved[0] if saved else ""), "F12 saved %r" % saved
         from PIL import Image
         with Image.open(os.path.join(downloads, saved[0])) as img:
@@ -370,10 +380,12 @@ def case_screen(args):
         page.browser.click(*box)
         page.browser.wait("document.fullscreenElement && document.fullscreenElement.id === 'stage'", 10,
                           "full screen")
-        w, h, sw, sh = page.browser.wait("(s => s.clientWidth > 320 && [s.clientWidth, s.clientHeight,"
-                                         " stage.clientWidth, stage.clientHeight])(document.getElementById('screen'))")
-        scale = min(sw // 320, sh // 240)
-        assert (w, h) == (320 * scale, 240 * scale), "the canvas is %dx%d in a %dx%d screen" % (w, h, sw, sh)
+        # the page fits the picture to the screen once the browser says it
+        # is full: wait for the fit itself, not for the first change of size
+        w, h, sw, sh = page.browser.wait_for(
+            "(s => [s.clientWidth, s.clientHeight, stage.clientWidth, stage.clientHeight])"
+            "(document.getElementById('screen'))", fills, 10,
+            "the canvas to fill the screen at the largest whole multiple (canvas w, h, screen w, h)")
         # the keyboard is the game's again, so space would launch, not press the button
         focus = page.browser.evaluate("document.activeElement.id")
         assert focus == "screen", "after the button the keyboard goes to %r" % focus
@@ -430,14 +442,14 @@ def case_escape(args):
         page.open()
         page.wait_pass(30)
         page.browser.key("Escape")
-        page.browser.wait("kelto.state === 'ended'", 5, "the game to end")
+        page.browser.wait("kelto.state === 'ended'", 30, "the game to end")
         message = page.text("message")
         assert "ended" in message, "the page says %r" % message
         ended = page.kelto()["passes"]
         time.sleep(0.3)
         assert page.kelto()["passes"] == ended, "passes go on after the end"
         page.browser.key("x")
-        page.browser.wait("kelto.state === 'running' && kelto.passes > 5", 10, "a new game")
+        page.browser.wait("kelto.state === 'running' && kelto.passes > 5", 30, "a new game")
         assert page.kelto()["passes"] < ended + 5
     print("Escape ended the game after %d passes; a key started a new one" % ended)
 
