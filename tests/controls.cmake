@@ -9,7 +9,7 @@ if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
                      --kelto $<TARGET_FILE:kelto> --replay $<TARGET_FILE:kelto-replay>
                      --dat ${CMAKE_BINARY_DIR}/kelto.dat
                      --work ${CMAKE_CURRENT_BINARY_DIR}/e2e/controls/${name} ${case})
-    set_tests_properties(e2e_controls_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    set_tests_properties(e2e_controls_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
     if(name MATCHES "\\.(gpu|software)$")
       set_tests_properties(e2e_controls_${name} PROPERTIES ENVIRONMENT KELTO_RENDERER=${CMAKE_MATCH_1})
     endif()

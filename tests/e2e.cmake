@@ -11,7 +11,7 @@ if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
                        --kelto $<TARGET_FILE:kelto> --replay $<TARGET_FILE:kelto-replay>
                        --dat ${CMAKE_BINARY_DIR}/kelto.dat
                        --work ${CMAKE_CURRENT_BINARY_DIR}/e2e/${renderer}/${case} ${case})
-      set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+      set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window
                                               ENVIRONMENT KELTO_RENDERER=${renderer})
     endforeach()
   endforeach()

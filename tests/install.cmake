@@ -12,6 +12,6 @@ if(TARGET kelto AND TARGET installables)
     add_test(NAME install_${case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/install_test.py
                      --build ${CMAKE_BINARY_DIR} --work ${CMAKE_CURRENT_BINARY_DIR}/install/${case} ${case})
-    set_tests_properties(install_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    set_tests_properties(install_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS install)
   endforeach()
 endif()

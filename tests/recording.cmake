@@ -8,7 +8,7 @@ if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
                      --kelto $<TARGET_FILE:kelto> --replay $<TARGET_FILE:kelto-replay>
                      --dat ${CMAKE_BINARY_DIR}/kelto.dat
                      --work ${CMAKE_CURRENT_BINARY_DIR}/e2e/recording_${case} ${case})
-    set_tests_properties(e2e_recording_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    set_tests_properties(e2e_recording_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS recording)
   endforeach()
 endif()
 

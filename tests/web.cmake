@@ -10,6 +10,6 @@ if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
                      --work ${CMAKE_CURRENT_BINARY_DIR}/web/${case} ${case})
     # One browser at a time, counted as two processors: Chromium's
     # processes would otherwise crowd the window tests' timing.
-    set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium)
+    set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium LABELS web)
   endforeach()
 endif()
