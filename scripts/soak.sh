@@ -39,8 +39,10 @@ soak_run() {  # soak_run BUILD ROUNDS CORES LOAD
     local round
     for round in $(seq 1 "$rounds"); do
         echo "-- round $round of $rounds --"
+        local began=$SECONDS
         (cd "$dir" && taskset -c "$cpus" ctest -L "$SOAK_LABELS" -j"$n" --timeout 600 \
-            --output-junit "$results/round-$round.xml" 2>&1) | grep -E 'tests passed|\*\*\*|Failed|Timeout'
+            --output-junit "$results/round-$round.xml" 2>&1) | grep -E 'tests passed|\*\*\*(Failed|Timeout|Exception)'
+        echo "   round $round took $((SECONDS - began)) s"
     done
     soak_load_stop
     trap - EXIT

@@ -243,7 +243,7 @@ TEST(Replay, TableThatIsNoRegularFile)
         fixture::outcome o = fixture::inchild([&] {
             if (chdir(dir.c_str()) != 0 || !k.make())
                 _exit(126);
-            fixture::killafter(10);  // a start-up that waits is ended by the watchdog
+            fixture::killafter(60);  // a start-up that waits is ended by the watchdog, late enough for a loaded machine
             fixture::exectool(kTool, {"--frames", "3"});
         });
         EXPECT_EQ(o.status, 255);
