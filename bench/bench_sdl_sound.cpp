@@ -9,10 +9,10 @@
 // takes a buffer every 512 frames as a sound card would) is used when nothing
 // else is asked for. It counts what SDL and we hold back, not a sound card's
 // own buffers or a sound server's.
-#include "platform/mixer.h"
+#include "audio/mixer.h"
 #include "platform/retrace.h"
 #include "platform/sdl/backend.h"
-#include "platform/sound.h"
+#include "audio/sound.h"
 
 #include <benchmark/benchmark.h>
 

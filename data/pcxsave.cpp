@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "data/pcx.h"
 #include "platform/modex.h"
 

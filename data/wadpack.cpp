@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "data/wad.h"
 
 static std::string upper(const std::string& s) {

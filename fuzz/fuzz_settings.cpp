@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/bindings.h"
-#include "platform/settings.h"
+#include "config/bindings.h"
+#include "config/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

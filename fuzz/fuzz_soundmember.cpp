@@ -2,7 +2,7 @@
 // then decoded by SDL's loader and converted to the mixer's format.
 #include "data/wadread.h"
 #include "fuzz/harness.h"
-#include "platform/wavdecode.h"
+#include "audio/wavdecode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

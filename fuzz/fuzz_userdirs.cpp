@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/screenshots.h"
+#include "base/folders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 #include "game/recording.h"
 #include "game/sounds.h"
 #include "game/tablesearch.h"
-#include "platform/settings.h"
-#include "platform/sound.h"
+#include "config/settings.h"
+#include "audio/sound.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 #include "game/options.h"
 
 #include "game/tablesearch.h"
-#include "platform/bindings.h"
-#include "platform/settings.h"
+#include "config/bindings.h"
+#include "config/settings.h"
 
 #include <string>
 #include <vector>

@@ -33,10 +33,6 @@ struct recording {
 // frame of the key line above it; why is then "NAME:LINE: what is wrong".
 bool readrecording(FILE* in, const char* name, recording* out, std::string* why);
 
-// The CRC-32 (as in zip and PNG) of a whole file; false if it cannot be read.
-bool crc32file(const char* path, uint32_t* crc, long* size);
-uint32_t crc32update(uint32_t crc, const unsigned char* data, size_t n);
-
 // Starts recording into path, a new file: an existing file is never
 // overwritten. Writes the header at once, naming the table at tablepath
 // that the game is about to load. False with why when the file cannot be

@@ -11,9 +11,9 @@
 
 #include "data/wadread.h"
 #include "game/kelto.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
-#include "platform/wavdecode.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
+#include "audio/wavdecode.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,18 +55,31 @@ double undone(float was, float is, bool flashed)
 
 }  // namespace
 
-bool soundread(const char* archive, int id, std::vector<int16_t>* frames, std::string* why)
+// The member of one event as bytes: false with *why empty when the table
+// has none, false with the reason when it cannot be read.
+static bool soundbytes(const char* archive, int id, std::vector<unsigned char>* bytes, std::string* why)
 {
-    frames->clear();
     why->clear();
-    std::vector<unsigned char> bytes;
-    switch (wread(archive, soundmembers[id], kMaxMemberBytes, &bytes)) {
+    switch (wread(archive, soundmembers[id], kMaxMemberBytes, bytes)) {
     case wread_missing: return false;
     case wread_toolarge: *why = "larger than " + std::to_string(kMaxMemberBytes >> 20) + " MB"; return false;
     case wread_failed: *why = "cannot be read from the archive"; return false;
     case wread_ok: break;
     }
-    return wav_decode(bytes.data(), bytes.size(), frames, why);
+    return true;
+}
+
+bool soundread(const char* archive, int id, std::vector<int16_t>* frames, std::string* why)
+{
+    frames->clear();
+    std::vector<unsigned char> bytes;
+    return soundbytes(archive, id, &bytes, why) && wav_decode(bytes.data(), bytes.size(), frames, why);
+}
+
+bool soundplayable(const char* archive, int id, std::string* why)
+{
+    std::vector<unsigned char> bytes;
+    return soundbytes(archive, id, &bytes, why) && wav_playable(bytes.data(), bytes.size(), why);
 }
 
 void soundload(const char* archive)

@@ -13,12 +13,15 @@
 // and its event is silent too.
 void soundload(const char* archive);
 
-// The members, in the order of platform/sound.h's events.
+// The members, in the order of audio/sound.h's events.
 extern const char* const soundmembers[4];
 // Reads and decodes the member of one event: false with *why empty when the
 // table has none, false with the reason when it cannot be played. Prints
 // nothing.
 bool soundread(const char* archive, int id, std::vector<int16_t>* frames, std::string* why);
+// Whether the game plays the member of one event, as soundread tells it,
+// for a program that needs the verdict and not the frames (the check).
+bool soundplayable(const char* archive, int id, std::string* why);
 
 // The pass hooks: at the start of the pass, just before its key check, and
 // after its key. The last one starts the pass's sounds at the retrace of its

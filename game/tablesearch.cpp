@@ -1,6 +1,7 @@
 // The table's search path, read from the environment once at start-up.
 #include "game/tablesearch.h"
 
+#include "base/folders.h"
 #include "game/kelto.h"
 
 #include <sys/stat.h>
@@ -8,17 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 const char kTable[] = "kelto.dat";
-
-// An absolute folder from a variable, or "" for unset, empty or relative.
-std::string absolute(const char* value)
-{
-    return value && value[0] == '/' ? std::string(value) : std::string();
-}
 
 // Lexically tidied: "/usr/bin/../share" is "/usr/share", so that one place
 // reached two ways is tried once.
@@ -64,27 +58,14 @@ bool opens(const std::string& path)
     return fp != nullptr;
 }
 
-const char* getvariable(const char* name) { return std::getenv(name); }
-
 }  // namespace
 
 std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const std::string& exedir)
 {
-    std::vector<std::string> folders;
-    std::string home = absolute(env("XDG_DATA_HOME"));
-    if (home.empty() && !absolute(env("HOME")).empty())
-        home = absolute(env("HOME")) + "/.local/share";
+    std::vector<std::string> folders = data_dirs(env);
+    std::string home = data_home(env);
     if (!home.empty())
-        folders.push_back(home);
-    const char* dirs = env("XDG_DATA_DIRS");
-    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = std::min(list.find(':', start), list.size());
-        std::string folder = absolute(list.substr(start, end - start).c_str());
-        if (!folder.empty())
-            folders.push_back(folder);
-        start = end + 1;
-    }
+        folders.insert(folders.begin(), home);
 
     std::vector<std::string> paths = {kTable};
     for (const std::string& folder : folders)
@@ -102,7 +83,7 @@ void findtable(const char* given)
 {
     static std::string found;
     std::vector<std::string> tried =
-        given ? std::vector<std::string>{given} : tablesearchpath(getvariable, exefolder());
+        given ? std::vector<std::string>{given} : tablesearchpath(process_env, exefolder());
     if (given)
         tablepath = given;  // never another table in its place
     for (const std::string& path : tried)

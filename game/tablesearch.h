@@ -9,11 +9,11 @@
 #endif
 
 // The places to look, in order and without repeats: kelto.dat in the current
-// folder; kelto/kelto.dat under $XDG_DATA_HOME (else ~/.local/share), then
-// under each folder of $XDG_DATA_DIRS (else /usr/local/share:/usr/share);
+// folder; kelto/kelto.dat under the data home, then under each of the data
+// dirs (base/folders.h, where relative folders are ignored);
 // then the table installed with the program, found from exedir (the folder
 // of the running program, empty when unknown) so that a moved install still
-// finds its own. Relative folders in the variables are ignored. env reads a
+// finds its own. env reads a
 // variable, nullptr when unset.
 std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const std::string& exedir);
 

@@ -5,7 +5,7 @@
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
-#include "platform/sound.h"
+#include "audio/sound.h"
 
 #include <algorithm>
 #include <vector>

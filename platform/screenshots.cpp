@@ -1,55 +1,21 @@
-// The screenshot folder: the current folder, else the pictures folder that
-// the desktop's user-dirs.dirs names.
+// Screenshots: the screen as a PNG, and its name: the first free one in the
+// current folder, else in the pictures folder that base/folders.h finds.
 #include "platform/screenshots.h"
 
-#include "platform/png.h"
+#include "base/atomicfile.h"
+#include "base/folders.h"
+#include "data/png.h"
+#include "platform/framestore.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
-
-// The file is a few lines; anything much larger is not one.
-const long kUserDirsLimit = 64 * 1024;
-
-std::string absolute(const char* value) { return value && value[0] == '/' ? value : ""; }
-
-bool readsmall(const std::string& path, std::string* text)
-{
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp)
-        return false;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0 && (long)text->size() < kUserDirsLimit)
-        text->append(buf, n);
-    std::fclose(fp);
-    return (long)text->size() <= kUserDirsLimit;
-}
-
-// Makes folder and any missing folder above it.
-bool makefolders(const std::string& folder)
-{
-    for (size_t at = 1; at <= folder.size(); at++)
-        if (at == folder.size() || folder[at] == '/') {
-            std::string part = folder.substr(0, at);
-            if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-        }
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
 
 std::string currentfolder()
 {
@@ -57,60 +23,39 @@ std::string currentfolder()
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
 }
 
-const char* getvariable(const char* name) { return std::getenv(name); }
-
 }  // namespace
 
-std::string userdirs_pictures(const std::string& text, const std::string& home)
+std::string save_screenshot(const unsigned char* rgb, std::string* why, const std::string& folder)
 {
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    std::string found;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t at = text.find_first_not_of(" \t", start);
-        if (at < end && text.compare(at, key.size(), key) == 0) {
-            std::string value;
-            bool closed = false;
-            for (size_t i = at + key.size(); i < end; i++) {
-                if (text[i] == '"') {
-                    closed = true;
-                    break;
-                }
-                if (text[i] == '\\' && i + 1 < end)
-                    i++;
-                value += text[i];
-            }
-            if (closed && (value == "$HOME" || value.compare(0, 6, "$HOME/") == 0) && !home.empty())
-                found = home + value.substr(5);
-            else if (closed && !value.empty() && value[0] == '/')
-                found = value;
-        }
-        start = end + 1;
+    std::string start = folder.empty() ? "" : folder + "/";
+    // The picture is written once, then given the first free name.
+    atomic_temp temp;
+    if (!write_png_temp((start + "kelto-NNNN.png").c_str(), kScreenWidth, kScreenHeight, rgb, &temp)) {
+        *why = write_failure(errno);
+        return "";
     }
-    while (found.size() > 1 && found.back() == '/')
-        found.pop_back();
-    return found;
+    for (int n = 0; n < 10000; n++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kelto-%04d.png", n);
+        if (atomic_place(&temp, (start + name).c_str()))
+            return start + name;
+        if (errno != EEXIST) {
+            *why = write_failure(errno);
+            return "";
+        }
+    }
+    atomic_discard(&temp);
+    *why = "kelto-0000.png to kelto-9999.png are all taken";
+    return "";
 }
 
-std::string picturesfolder(const char* (*env)(const char*))
+bool write_screen_png(const char* path)
 {
-    std::string home = absolute(env("HOME"));
-    std::string config = absolute(env("XDG_CONFIG_HOME"));
-    if (config.empty() && !home.empty())
-        config = home + "/.config";
-    std::string text;
-    if (!config.empty() && readsmall(config + "/user-dirs.dirs", &text)) {
-        std::string named = userdirs_pictures(text, home);
-        if (!named.empty())
-            return named;
-    }
-    std::string variable = absolute(env("XDG_PICTURES_DIR"));
-    if (!variable.empty())
-        return variable;
-    return home.empty() ? "" : home + "/Pictures";
+    std::vector<unsigned char> indices(kScreenWidth * kScreenHeight);
+    std::vector<unsigned char> rgb(indices.size() * 3);
+    fs_window(indices.data());
+    fs_window_rgb(indices.data(), framepalette, rgb.data());
+    return write_png_rgb(path, kScreenWidth, kScreenHeight, rgb.data());
 }
 
 std::string save_screenshot_anywhere(const unsigned char* rgb, std::string* why)
@@ -120,14 +65,14 @@ std::string save_screenshot_anywhere(const unsigned char* rgb, std::string* why)
     std::string name = save_screenshot(rgb, &whyhere);
     if (!name.empty())
         return here + "/" + name;
-    std::string pictures = picturesfolder(getvariable);
+    std::string pictures = pictures_folder(process_env);
     if (pictures.empty()) {
         *why = here + ": " + whyhere + "; no pictures folder either (HOME is not set)";
         return "";
     }
     std::string folder = pictures + "/Kelto";
     std::string whythere;
-    if (makefolders(folder)) {
+    if (make_folders(folder, 0755)) {
         name = save_screenshot(rgb, &whythere, folder);
         if (!name.empty())
             return name;

@@ -1,18 +1,17 @@
-// Where screenshots go: the current folder when it takes them, otherwise
-// Kelto in the player's pictures folder.
+// Screenshots: the screen as a PNG, named kelto-NNNN.png in the current
+// folder when it takes them, otherwise in Kelto under the player's pictures
+// folder.
 #pragma once
 #include <string>
 
-// The pictures folder named by a user-dirs.dirs text: its last
-// XDG_PICTURES_DIR line, "$HOME/..." or an absolute path in double quotes,
-// with $HOME read as home. "" when the text names none that is valid.
-std::string userdirs_pictures(const std::string& text, const std::string& home);
+// The screen as it looks now (window of the visible page, palette in force).
+bool write_screen_png(const char* path);
 
-// The player's pictures folder: as named in $XDG_CONFIG_HOME/user-dirs.dirs
-// (~/.config when unset), else by $XDG_PICTURES_DIR, else ~/Pictures; ""
-// when there is no home to find it from. env reads a variable, nullptr when
-// unset.
-std::string picturesfolder(const char* (*env)(const char*));
+// Saves a 320x240 RGB picture as the first free "kelto-NNNN.png" (0000-9999)
+// in folder (the current folder when empty). Returns the name, folder and
+// all, or "" with *why set to the reason (in a few words) when none could be
+// written.
+std::string save_screenshot(const unsigned char* rgb, std::string* why, const std::string& folder = "");
 
 // Saves a 320x240 RGB picture as the first free kelto-NNNN.png in the
 // current folder, or failing that in Kelto under the pictures folder (made

@@ -23,7 +23,8 @@
 
 #include "data/pcx.h"
 #include "platform/modex.h"
-#include "platform/png.h"
+#include "data/png.h"
+#include "platform/screenshots.h"
 #include "tests/game_fixture.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
-#include "platform/png.h"
+#include "data/png.h"
+#include "platform/screenshots.h"
 #include "tests/fixture.h"
 
 #include <unistd.h>

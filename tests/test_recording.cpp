@@ -1,7 +1,8 @@
 // Recordings: the key-file reader, the recorder watching the frame loop, and
 // a demo feeding it while the keyboard is held.
 #include "game/recording.h"
-#include "platform/commands.h"
+#include "base/crc32.h"
+#include "platform/screenshotkey.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "tests/game_fixture.h"
@@ -98,14 +99,6 @@ TEST(Recording, RefusesMalformedLinesByNumber)
         EXPECT_FALSE(readtext(k.text, &rec, &why));
         EXPECT_EQ(why.rfind(k.why, 0), 0u) << why;
     }
-}
-
-TEST(Recording, Crc32)
-{
-    const char check[] = "123456789";
-    EXPECT_EQ(crc32update(0, (const unsigned char*)check, 9), 0xcbf43926u);
-    EXPECT_EQ(crc32update(crc32update(0, (const unsigned char*)check, 4), (const unsigned char*)check + 4, 5),
-              0xcbf43926u);
 }
 
 // The game on the fixture table, driven by the recording hooks; the player's

@@ -3,7 +3,8 @@
 #include "game/kelto.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
-#include "platform/png.h"
+#include "data/png.h"
+#include "platform/screenshots.h"
 #include "tests/game_fixture.h"
 
 #include <gtest/gtest.h>

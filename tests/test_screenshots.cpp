@@ -1,5 +1,5 @@
-// Where screenshots go: the pictures folder named by user-dirs.dirs, and the
-// fallback from a current folder that cannot take one.
+// Where screenshots go: the fallback from a current folder that cannot take
+// one to the pictures folder (which base/folders.h finds).
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -8,69 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Named {
-    const char* name;
-    const char* text;
-    const char* folder;
-};
-
-const Named kNamed[] = {
-    {"HomeRelative", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/p/Pictures"},
-    {"Absolute", "XDG_PICTURES_DIR=\"/media/pics/\"", "/media/pics"},
-    {"HomeItself", "XDG_PICTURES_DIR=\"$HOME\"\n", "/home/p"},
-    {"AmongOthersWithComments",
-     "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
-     "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n",
-     "/home/p/Bilder"},
-    {"LastLineWins", "XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/p/b"},
-    {"EscapedQuote", "XDG_PICTURES_DIR=\"$HOME/say \\\"cheese\\\"\"\n", "/home/p/say \"cheese\""},
-    {"CommentedOut", "#XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""},
-    {"Relative", "XDG_PICTURES_DIR=\"Pictures\"\n", ""},
-    {"OtherVariableOfThatStart", "XDG_PICTURES_DIRS=\"$HOME/x\"\n", ""},
-    {"Unquoted", "XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
-    {"Unclosed", "XDG_PICTURES_DIR=\"$HOME/Pictures\n\"", ""},
-    {"BadLineKeepsEarlierGood", "XDG_PICTURES_DIR=\"/good\"\nXDG_PICTURES_DIR=\"bad\"\n", "/good"},
-    {"Empty", "", ""},
-};
-
-class UserDirs : public testing::TestWithParam<Named> {};
-
-TEST_P(UserDirs, NamesThePicturesFolder)
-{
-    EXPECT_EQ(userdirs_pictures(GetParam().text, "/home/p"), GetParam().folder);
-}
-
-INSTANTIATE_TEST_SUITE_P(Screenshots, UserDirs, testing::ValuesIn(kNamed),
-                         [](const testing::TestParamInfo<Named>& i) { return i.param.name; });
-
-std::map<std::string, std::string> environment;
-
-const char* lookup(const char* name)
-{
-    auto it = environment.find(name);
-    return it == environment.end() ? nullptr : it->second.c_str();
-}
-
-TEST(Screenshots, PicturesFolderFromTheFileThenTheVariableThenHome)
-{
-    std::string home = fixture::scratchdir();
-    environment = {{"HOME", home}, {"XDG_PICTURES_DIR", "/from/variable"}};
-    EXPECT_EQ(picturesfolder(lookup), "/from/variable");
-    mkdir((home + "/.config").c_str(), 0755);
-    std::string line = "XDG_PICTURES_DIR=\"$HOME/P\"\n";
-    ASSERT_TRUE(fixture::writefile(home + "/.config/user-dirs.dirs", fixture::bytes(line.begin(), line.end())));
-    EXPECT_EQ(picturesfolder(lookup), home + "/P");
-    environment = {{"HOME", home}, {"XDG_CONFIG_HOME", home + "/elsewhere"}};
-    EXPECT_EQ(picturesfolder(lookup), home + "/Pictures");
-    environment = {};
-    EXPECT_EQ(picturesfolder(lookup), "");
-}
 
 // A current folder that takes no file, whoever runs the test: one that has
 // been removed.

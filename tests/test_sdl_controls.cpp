@@ -9,8 +9,8 @@
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
-#include "platform/settings.h"
-#include "platform/sound.h"
+#include "config/settings.h"
+#include "audio/sound.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cmdline/cmdline.h"
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "game/kelto.h"
 #include "platform/headless.h"
 #include "tools/playtest/heatmap.h"

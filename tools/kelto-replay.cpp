@@ -7,13 +7,13 @@
 // temporary file and the shots are kept in memory until the run is over, so
 // a refused or failed run leaves any file it names as it was.
 #include "cmdline/cmdline.h"
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "game/kelto.h"
 #include "game/recording.h"
 #include "platform/framestore.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
-#include "platform/png.h"
+#include "data/png.h"
 #include "tools/replay/soundtrack.h"
 
 #include <unistd.h>

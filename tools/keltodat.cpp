@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cmdline/cmdline.h"
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadpack.h"

@@ -13,7 +13,7 @@
 #include "platform/framestore.h"
 #include "platform/headless.h"
 #include "platform/modex.h"
-#include "platform/png.h"
+#include "data/png.h"
 
 #include <cerrno>
 #include <cmath>

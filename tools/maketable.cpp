@@ -3,7 +3,7 @@
 // the palette and the ball.
 #include "data/pcx.h"
 #include "data/wadpack.h"
-#include "data/wavsave.h"
+#include "audio/wavsave.h"
 #include "platform/modex.h"
 #include "tools/table/layout.h"
 #include "tools/table/paint.h"

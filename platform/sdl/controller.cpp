@@ -9,10 +9,10 @@
 // never ends a game. Bound buttons (bind_* settings) give their own keys.
 #include "platform/sdl/backend.h"
 
-#include "platform/bindings.h"
+#include "config/bindings.h"
 #include "platform/keyqueue.h"
 #include "platform/sdl/sdl.h"
-#include "platform/settings.h"
+#include "config/settings.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 // codes the PC's BIOS would have put in its keyboard buffer.
 #include "platform/sdl/backend.h"
 
-#include "platform/bindings.h"
+#include "config/bindings.h"
 #include "platform/keyqueue.h"
 #include "platform/sdl/sdl.h"
 

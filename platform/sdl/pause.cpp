@@ -10,7 +10,7 @@
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/retrace.h"
-#include "platform/settings.h"
+#include "config/settings.h"
 
 #include <cstring>
 

@@ -18,7 +18,7 @@
 #include "platform/sdl/backend.h"
 
 #include "platform/sdl/sdl.h"
-#include "platform/settings.h"
+#include "config/settings.h"
 
 #include <SDL_syswm.h>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-// The SDL2 display's audio device: the sound stream (platform/sound.h)
+// The SDL2 display's audio device: the sound stream (audio/sound.h)
 // queued to SDL's default output, 48 kHz stereo 16-bit, in buffers of 512
 // frames. The device is opened when the sound clock first runs; without one
 // the game plays silent after one line on standard error.
@@ -13,8 +13,8 @@
 // back to what was just queued.
 #include "platform/sdl/backend.h"
 
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
 
 #include <algorithm>
 #include <cstdio>

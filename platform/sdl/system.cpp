@@ -7,11 +7,11 @@
 // converted, uploaded and presented at once.
 #include "platform/sdl/backend.h"
 
-#include "platform/commands.h"
+#include "platform/screenshotkey.h"
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
-#include "platform/png.h"
+#include "data/png.h"
 #include "platform/retrace.h"
 #include "platform/screenshots.h"
 #include "platform/sdl/sdl.h"

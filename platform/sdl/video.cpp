@@ -24,7 +24,7 @@
 
 #include "platform/framestore.h"
 #include "platform/sdl/sdl.h"
-#include "platform/settings.h"
+#include "config/settings.h"
 
 #include <algorithm>
 #include <cstdint>

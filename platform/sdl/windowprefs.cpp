@@ -6,8 +6,8 @@
 
 #include "platform/framestore.h"
 #include "platform/retrace.h"
-#include "platform/settings.h"
-#include "platform/sound.h"
+#include "config/settings.h"
+#include "audio/sound.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 
 #include "game/kelto.h"
 #include "platform/framestore.h"
-#include "platform/png.h"
+#include "data/png.h"
 #include "tools/playtest/font.h"
 
 namespace {

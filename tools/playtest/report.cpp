@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 #include "tools/playtest/script.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "tools/replay/soundtrack.h"
 
-#include "data/atomicfile.h"
-#include "data/wavsave.h"
+#include "base/atomicfile.h"
+#include "audio/wavsave.h"
 #include "game/kelto.h"
 #include "game/sounds.h"
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
 
 #include <unistd.h>
 

@@ -1,11 +1,11 @@
-#include "platform/settings.h"
+#include "config/settings.h"
 
-#include "data/atomicfile.h"
-#include "platform/bindings.h"
+#include "base/atomicfile.h"
+#include "base/folders.h"
+#include "base/readfile.h"
+#include "config/bindings.h"
 
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,7 +71,7 @@ std::string loaded[kRows];
 bool writable = false;
 std::string chosen;  // --settings FILE
 
-constexpr long kMostBytes = 1 << 20;
+constexpr size_t kMostBytes = 1 << 20;
 
 // Text from the file as it may go into a warning.
 std::string printable(const std::string& s)
@@ -238,52 +238,25 @@ void remember_loaded()
 // (a missing file reads as empty, and *missing is set).
 bool read_file(const std::string& path, std::string* text, bool* missing, std::string* why)
 {
-    *missing = false;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) {
-        *missing = errno == ENOENT;
-        *why = std::strerror(errno);
-        return *missing;
-    }
-    struct stat st;
-    bool ok = fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok)
+    whole_read got = read_whole(path.c_str(), kMostBytes, text, true);
+    *missing = got == whole_missing;
+    if (got == whole_missing)
+        text->clear();
+    else if (got == whole_notplain)
         *why = "not a plain file";
-    char buf[4096];
-    size_t n;
-    while (ok && (n = std::fread(buf, 1, sizeof buf, fp)) > 0) {
-        text->append(buf, n);
-        if ((long)text->size() > kMostBytes) {
-            *why = "larger than a settings file can be";
-            ok = false;
-        }
-    }
-    if (ok && std::ferror(fp)) {
+    else if (got == whole_toolarge)
+        *why = "larger than a settings file can be";
+    else if (got == whole_failed)
         *why = std::strerror(errno);
-        ok = false;
-    }
-    std::fclose(fp);
-    return ok;
-}
-
-// Makes the folders above path, as far as they are missing.
-void make_folders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0700);
+    return got == whole_ok || got == whole_missing;
 }
 
 }  // namespace
 
 std::string settings_folder()
 {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')  // a relative one is to be ignored
-        return std::string(xdg) + "/kelto";
-    const char* home = std::getenv("HOME");
-    if (home && home[0])
-        return std::string(home) + "/.config/kelto";
-    return "";
+    std::string config = config_home(process_env);
+    return config.empty() ? config : config + "/kelto";
 }
 
 std::string settings_path()
@@ -403,8 +376,9 @@ bool settings_save(FILE* warn)
     std::string target = real ? real : path;
     std::free(real);
     if (ok) {
-        if (missing)
-            make_folders(target);
+        size_t slash = target.rfind('/');
+        if (missing && slash != std::string::npos && slash > 0)
+            make_folders(target.substr(0, slash), 0700);
         std::string text = settings_rewrite(old);
         atomic_temp temp;
         FILE* fp = atomic_open(target.c_str(), &temp);

@@ -1,4 +1,4 @@
-#include "data/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The mixer's sum and panning, and the sound clock that ties the stream to
 // the retraces.
-#include "platform/mixer.h"
-#include "platform/sound.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
 
 #include <gtest/gtest.h>
 

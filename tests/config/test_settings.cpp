@@ -1,7 +1,7 @@
 // The settings file: reading it line by line with its warnings, writing back
 // only what changed, and the extra keys and buttons it binds.
-#include "platform/bindings.h"
-#include "platform/settings.h"
+#include "config/bindings.h"
+#include "config/settings.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -283,6 +283,8 @@ TEST(SettingsPath, FollowsTheConfigHome)
         {"", "/h", "/h/.config/kelto/kelto.cfg"},
         {"relative", "/h", "/h/.config/kelto/kelto.cfg"},  // a relative one is ignored
         {nullptr, nullptr, ""},
+        {nullptr, "relhome", ""},  // a relative home is no home
+        {"/x/conf", "relhome", "/x/conf/kelto/kelto.cfg"},
     };
     std::string oldxdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
     std::string oldhome = getenv("HOME") ? getenv("HOME") : "";

@@ -1,4 +1,4 @@
-#include "platform/bindings.h"
+#include "config/bindings.h"
 
 #include <strings.h>
 

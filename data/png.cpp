@@ -1,7 +1,6 @@
-#include "platform/png.h"
+#include "data/png.h"
 
-#include "data/atomicfile.h"
-#include "platform/framestore.h"
+#include "base/atomicfile.h"
 
 #include <png.h>
 
@@ -9,7 +8,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -62,18 +60,6 @@ bool write_stream(FILE* fp, int width, int height, const unsigned char* pixels, 
     return true;
 }
 
-// The picture in a finished temporary file beside target (a name that is
-// not replaced, only lends the temporary file its folder and start), ready
-// to be placed; false with errno set if it could not be written.
-bool write_temp(const char* target, int width, int height, const unsigned char* rgb, atomic_temp* temp)
-{
-    FILE* fp = atomic_open(target, temp);
-    if (!fp)
-        return false;
-    bool ok = write_stream(fp, width, height, rgb);
-    return atomic_finish(fp, temp, ok);
-}
-
 // Replaces path only once the whole picture is written.
 bool write_file(const char* path, int width, int height, const unsigned char* pixels, int channels)
 {
@@ -97,10 +83,19 @@ bool write_png_rgba(const char* path, int width, int height, const unsigned char
     return write_file(path, width, height, rgba, 4);
 }
 
+bool write_png_temp(const char* target, int width, int height, const unsigned char* rgb, atomic_temp* temp)
+{
+    FILE* fp = atomic_open(target, temp);
+    if (!fp)
+        return false;
+    bool ok = write_stream(fp, width, height, rgb);
+    return atomic_finish(fp, temp, ok);
+}
+
 bool write_png_rgb_new(const char* path, int width, int height, const unsigned char* rgb)
 {
     atomic_temp temp;
-    if (!write_temp((std::string(path) + ".new").c_str(), width, height, rgb, &temp))
+    if (!write_png_temp((std::string(path) + ".new").c_str(), width, height, rgb, &temp))
         return false;
     if (atomic_place(&temp, path))
         return true;
@@ -109,37 +104,4 @@ bool write_png_rgb_new(const char* path, int width, int height, const unsigned c
         atomic_discard(&temp);
     errno = err;
     return false;
-}
-
-std::string save_screenshot(const unsigned char* rgb, std::string* why, const std::string& folder)
-{
-    std::string start = folder.empty() ? "" : folder + "/";
-    // The picture is written once, then given the first free name.
-    atomic_temp temp;
-    if (!write_temp((start + "kelto-NNNN.png").c_str(), kScreenWidth, kScreenHeight, rgb, &temp)) {
-        *why = write_failure(errno);
-        return "";
-    }
-    for (int n = 0; n < 10000; n++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "kelto-%04d.png", n);
-        if (atomic_place(&temp, (start + name).c_str()))
-            return start + name;
-        if (errno != EEXIST) {
-            *why = write_failure(errno);
-            return "";
-        }
-    }
-    atomic_discard(&temp);
-    *why = "kelto-0000.png to kelto-9999.png are all taken";
-    return "";
-}
-
-bool write_screen_png(const char* path)
-{
-    std::vector<unsigned char> indices(kScreenWidth * kScreenHeight);
-    std::vector<unsigned char> rgb(indices.size() * 3);
-    fs_window(indices.data());
-    fs_window_rgb(indices.data(), framepalette, rgb.data());
-    return write_png_rgb(path, kScreenWidth, kScreenHeight, rgb.data());
 }

@@ -1,4 +1,4 @@
-#include "data/wavsave.h"
+#include "audio/wavsave.h"
 
 #include <cstring>
 

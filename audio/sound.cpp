@@ -1,6 +1,6 @@
-#include "platform/sound.h"
+#include "audio/sound.h"
 
-#include "platform/mixer.h"
+#include "audio/mixer.h"
 
 #include <algorithm>
 #include <utility>

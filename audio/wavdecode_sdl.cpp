@@ -1,18 +1,16 @@
-#include "platform/wavdecode.h"
+#include "audio/wavdecode.h"
 
 #include <SDL.h>
 
-#include "platform/mixer.h"
+#include "audio/mixer.h"
+#include "audio/wavhead.h"
 
-#include <cstring>
 
 namespace {
 
 // SDL's converter keeps back the last few hundred frames of its input when
 // flushed; that much silence after the sound brings the whole sound out.
 constexpr int kTailFrames = 1024;
-
-uint32_t le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
 bool fail(std::string* why, const std::string& reason)
 {
@@ -50,14 +48,10 @@ bool convert(const SDL_AudioSpec& spec, const Uint8* pcm, Uint32 len, long infra
 bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* frames, std::string* why)
 {
     frames->clear();
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return fail(why, "not a WAV file (no RIFF/WAVE header)");
-    const uint64_t announced = (uint64_t)le32(data + 4) + 8;
-    if (announced > (64u << 20))
-        return fail(why, "larger than 64 MB");
-    if (announced > size)
-        return fail(why, "cut short: its header announces " + std::to_string(announced) + " bytes, it holds " +
-                             std::to_string(size));
+    std::string reason;
+    const size_t announced = wav_announced(data, size, &reason);
+    if (!announced)
+        return fail(why, reason);
     // A chunk that reaches past the announced length is an error, not a
     // sound that plays up to where the bytes stop.
     SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "verystrict", SDL_HINT_OVERRIDE);
@@ -68,7 +62,6 @@ bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* fr
     Uint32 len = 0;
     if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &len))
         return fail(why, std::string("not readable: ") + SDL_GetError());
-    std::string reason;
     const int framebytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
     const long inframes = framebytes > 0 ? (long)(len / (Uint32)framebytes) : 0;
     if (spec.channels < 1)
@@ -85,4 +78,10 @@ bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* fr
         return fail(why, reason);
     }
     return true;
+}
+
+bool wav_playable(const unsigned char* data, size_t size, std::string* why)
+{
+    std::vector<int16_t> frames;
+    return wav_decode(data, size, &frames, why);
 }

@@ -1,7 +1,7 @@
 // The table's sounds end to end through kelto-replay --wav: where in the
 // track each sound starts, silence once the ball rests, a table without
 // sounds, and broken sound members that the game plays on past.
-#include "platform/sound.h"
+#include "audio/sound.h"
 #include "tests/sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Sound files through SDL's loader and converter: what plays, at what
 // length, and what is refused with which reason.
-#include "platform/wavdecode.h"
+#include "audio/wavdecode.h"
 #include "tests/sound_fixture.h"
 
 #include <gtest/gtest.h>

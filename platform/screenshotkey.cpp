@@ -1,3 +1,3 @@
-#include "platform/commands.h"
+#include "platform/screenshotkey.h"
 
 void (*on_screenshot)(const char* name) = nullptr;
