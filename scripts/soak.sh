@@ -30,7 +30,7 @@ soak_run() {  # soak_run BUILD ROUNDS CORES LOAD
     local dir=$1 rounds=$2 cpus
     cpus=$(soak_cpus "$3") || return 1
     local n=$(( $(tr -cd , <<<"$cpus" | wc -c) + 1 ))
-    local results=$dir/soak
+    local results=$PWD/$dir/soak
     rm -rf "$results"
     mkdir -p "$results"
     echo "== Soak: $rounds rounds of the window, browser, sound, install and recording tests on processors $cpus$([ "$4" = 1 ] && echo ", each kept busy") =="

@@ -18,8 +18,10 @@ def main(paths):
             continue
         for case in root.iter("testcase"):
             name = case.get("name")
-            runs[name] = runs.get(name, 0) + 1
             status = case.get("status", "")
+            if status in ("disabled", "notrun"):
+                continue
+            runs[name] = runs.get(name, 0) + 1
             if case.find("failure") is not None or status in ("fail", "failed"):
                 failed.setdefault(name, []).append(path)
                 if name not in said:
