@@ -7,7 +7,6 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -32,16 +31,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_check(const char* shown)
         checkpalette(archive, all);
         checkball(archive, all);
     }
-    // in the order keltodat check gives them: the most serious first
-    std::stable_sort(all.begin(), all.end(), [](const finding& a, const finding& b) { return a.rank < b.rank; });
+    // in the order keltodat check gives them, the most serious first: a
+    // loop over the ranks, since a sort would add a seventh to this module
+    int worst = 0;
+    for (const finding& f : all)
+        worst = f.rank > worst ? f.rank : worst;
     lines.clear();
-    for (const finding& f : all) {
-        if (f.level != kError)
-            continue;
-        lines += (f.member == archive ? shown : f.member) + ": " + f.what;
-        if (f.x >= 0)
-            lines += " (" + std::to_string(f.x) + ", " + std::to_string(f.y) + ")";
-        lines += "\n";
-    }
+    for (int rank = 0; rank <= worst; rank++)
+        for (const finding& f : all) {
+            if (f.level != kError || f.rank != rank)
+                continue;
+            lines += (f.member == archive ? shown : f.member) + ": " + f.what;
+            if (f.x >= 0)
+                lines += " (" + std::to_string(f.x) + ", " + std::to_string(f.y) + ")";
+            lines += "\n";
+        }
     return lines.c_str();
 }

@@ -516,13 +516,9 @@ def case_keys(args):
     print("%d key events translated as a PC keyboard would; space does not reach the browser" % len(KEY_CASES))
 
 
-def centre(page, id):
-    return page.browser.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
-                                 "(document.getElementById(%r).getBoundingClientRect())" % id)
-
-
-def press(page, id):
-    page.browser.click(*centre(page, id))
+def press(page, id, selector="#%s"):
+    page.browser.click(*page.browser.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                              "(document.querySelector(%r).getBoundingClientRect())" % (selector % id)))
 
 
 def case_remember(args):
@@ -554,7 +550,7 @@ def case_cancel(args):
         page.open()
         page.browser.call("Page.setInterceptFileChooserDialog", enabled=True)
         page.browser.evaluate("document.getElementById('table').focus()")
-        press(page, "table-label")
+        press(page, "table", "label[for=%s]")
         page.browser.evaluate("document.getElementById('table').dispatchEvent(new Event('cancel'))")
         page.browser.wait_for("document.activeElement.id", lambda f: f == "screen", 10,
                               "the keyboard back on the picture after a cancel")
