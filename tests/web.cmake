@@ -2,7 +2,8 @@
 # frames of the same game. ./test builds the site and names it here.
 set(KELTO_WEB_SITE "" CACHE PATH "The built web site (build-web/site) to test in Chromium")
 if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
-  foreach(case rest launch launch_120hz scroll touch choose address no_palette broken escape hidden screen keys)
+  foreach(case rest launch launch_120hz scroll touch choose address no_palette broken escape hidden screen keys
+               remember cancel layout pause tab race names oversize unusable)
     add_test(NAME web_page_${case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/site_test.py
                      --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>

@@ -1,7 +1,8 @@
 // Key events as the PC's keyboard would deliver them to the game: text as
 // its character code, keys without a character as 0 then the scan code, and
-// the page's own keys (full screen, picture) as commands that the game never
-// sees. Shared by the page and its tests.
+// the page's own keys (full screen, picture, pause) as commands that the
+// game never sees. Tab is the browser's, to move between the page's
+// controls. Shared by the page and its tests.
 (function (root) {
   'use strict';
 
@@ -12,11 +13,11 @@
     PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
     F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
   };
-  const CONTROL = { Escape: 27, Enter: 13, Backspace: 8, Tab: 9 };
+  const CONTROL = { Escape: 27, Enter: 13, Backspace: 8 };
 
-  // What one keydown means: { command: 'fullscreen' | 'screenshot' | null,
-  // codes: [...] }, and whether the page takes the key from the browser
-  // (no scrolling on space, no focus moving on Tab).
+  // What one keydown means: { command: 'fullscreen' | 'screenshot' |
+  // 'pause' | null, codes: [...] }, and whether the page takes the key from
+  // the browser (no scrolling on space).
   function translate(e) {
     const none = { command: null, codes: [], taken: false };
     if (e.isComposing || e.metaKey)
@@ -29,6 +30,8 @@
       return { command: e.repeat ? null : 'screenshot', codes: [], taken: true };
     if ((e.ctrlKey || e.altKey) && !altgr)
       return none;
+    if (e.key === 'Pause' || ((e.key === 'p' || e.key === 'P') && !altgr))
+      return { command: e.repeat ? null : 'pause', codes: [], taken: true };
     const chars = Array.from(e.key || '');
     if (chars.length === 1) {
       const cp = chars[0].codePointAt(0);

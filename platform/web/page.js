@@ -10,7 +10,6 @@
   // An animation frame stamped this close before a retrace's deadline still
   // shows it: the frame clock is rounded, our grid is not.
   const FRAME_SLACK_MS = 1;
-  const TABLE_MOST = 32 << 20;  // bytes; a table is about 100 KB
   const REPEAT_MS = 250, REPEAT_EVERY_MS = 16;
 
   const canvas = document.getElementById('screen');
@@ -20,13 +19,17 @@
   const message = document.getElementById('message');
   const tableName = document.getElementById('tablename');
   const picker = document.getElementById('table');
+  const findings = document.getElementById('check');
+  const veil = document.getElementById('veil');
+  const tables = window.keltoTables;
 
   // For the status line and for tests: what the page is doing.
   // retraces counts the game's waits for one, page flips and palette loads;
   // frame is the time of the animation frame that showed the last one.
-  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '' };
+  // paused holds the game inside its retrace wait; pauses counts them.
+  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '', paused: false, pauses: 0 };
 
-  let game = null;    // the instance in play: { module, dead, frame }
+  let game = null;    // the instance in play: { module, dead, frame, played }
   let table = null;   // { name, bytes } or { name, missing: why }
   let compiled = null;
 
@@ -47,6 +50,7 @@
       scale = Math.min(w / WIDTH, h / HEIGHT);
     canvas.style.width = (WIDTH * scale / ratio) + 'px';
     canvas.style.height = (HEIGHT * scale / ratio) + 'px';
+    window.keltoHelp.place(WIDTH * scale / ratio, HEIGHT * scale / ratio);
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
@@ -66,15 +70,17 @@
 
   function start() {
     stop();
-    const run = { module: null, dead: false, frame: 0 };
+    const run = { module: null, dead: false, frame: 0, played: false };
     game = run;
     kelto.state = 'loading';
     kelto.passes = 0;
     kelto.retraces = 0;
     kelto.table = table.name;
-    tableName.textContent = table.name;
+    resume();
+    tableName.textContent = tables.quoted(table.name);
     statusText.textContent = '';
-    say(table.missing ? table.missing : '');
+    say(table.missing || table.note || '');
+    examine(run, table);
     blank();
     const decoder = new TextDecoder();
     const output = c => {
@@ -98,7 +104,7 @@
       keltoFrame: deadline => frameAt(run, deadline),
       keltoDraw: pixels => { if (!run.dead) context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), WIDTH, HEIGHT), 0, 0); },
       keltoBlank: () => { if (!run.dead) blank(); },
-      keltoPassed: () => { if (!run.dead) kelto.passes++; },
+      keltoPassed: () => { if (!run.dead) passed(run); },
       onExit: code => ended(run, code),
       onAbort: what => stopped(run, what),
     };
@@ -115,6 +121,27 @@
       else
         stopped(run, e);
     });
+  }
+
+  // A table is remembered once it has played its first frame, so that a
+  // table the game cannot start on never comes back by itself.
+  function passed(run) {
+    kelto.passes++;
+    if (run.played)
+      return;
+    run.played = true;
+    if (table.own && !table.remembered)
+      tables.store.put(table).catch(() => {});
+  }
+
+  function examine(run, t) {
+    findings.textContent = '';
+    if (!t.bytes || (!t.own && t.name === 'kelto.dat'))
+      return;
+    tables.examine(t).then(found => {
+      if (table === t && (game === run || !game))
+        findings.textContent = found;
+    }, () => {});
   }
 
   // What the program printed last, if it did not end its line: an exit
@@ -144,7 +171,7 @@
       const tick = t => {
         if (run.dead)
           return;
-        if (t >= deadline - FRAME_SLACK_MS) {
+        if (!kelto.paused && t >= deadline - FRAME_SLACK_MS) {
           kelto.retraces++;
           kelto.frame = t;
           resolve(t);
@@ -156,12 +183,20 @@
     });
   }
 
+  // A remembered table that cannot even start is forgotten.
+  function unplayed(run) {
+    run.dead = true;
+    kelto.state = 'ended';
+    resume();
+    if (!run.played && table.remembered)
+      tables.store.forget().catch(() => {});
+  }
+
   function ended(run, code) {
     if (run.dead)
       return;
     flush(run);
-    run.dead = true;
-    kelto.state = 'ended';
+    unplayed(run);
     if (code === 0)
       say('The game ended. Press a key, click or tap to play again.');
     else
@@ -173,14 +208,13 @@
   function stopped(run, why) {
     if (run.dead)
       return;
-    run.dead = true;
-    kelto.state = 'ended';
+    unplayed(run);
     say('The game stopped (' + (why && why.message ? why.message : why) + '). ' +
         'Choose another table, or press a key, click or tap to try again.');
   }
 
   function send(codes) {
-    if (!game || game.dead || !game.module)
+    if (!game || game.dead || !game.module || kelto.paused)
       return;
     if (codes.length === 2 && codes[0] === 0)
       game.module._web_key_scan(codes[1]);
@@ -194,6 +228,43 @@
     start();
     return true;
   }
+
+  // ---- pause: the game waits inside its retrace, the picture is dimmed
+  // under a mark on screen only, and the canvas keeps the game's frame.
+  const GAME_KEYS = [32, 115, 97, 100, 43, 45, 27];
+  function pause() {
+    if (kelto.state !== 'running' || kelto.paused)
+      return;
+    kelto.paused = true;
+    kelto.pauses++;
+    veil.hidden = false;
+  }
+  function resume() {
+    kelto.paused = false;
+    veil.hidden = true;
+  }
+  // A touch or a click on the page while paused goes on, and does nothing else.
+  function going_on() {
+    if (!kelto.paused)
+      return false;
+    resume();
+    return true;
+  }
+  document.addEventListener('visibilitychange', () => { if (document.hidden) pause(); });
+  window.addEventListener('blur', pause);
+
+  (function mark() {
+    const c = veil.getContext('2d');
+    c.fillStyle = 'rgba(0, 0, 0, 0.6)';
+    c.fillRect(0, 0, WIDTH, HEIGHT);
+    for (let bar = 0; bar < 2; bar++) {
+      const left = WIDTH / 2 - 12 + bar * 16, top = HEIGHT / 2 - 16;
+      c.fillStyle = '#000';
+      c.fillRect(left - 2, top - 2, 12, 36);
+      c.fillStyle = '#fff';
+      c.fillRect(left, top, 8, 32);
+    }
+  })();
 
   // ---- keys
   function fullscreen() {
@@ -224,10 +295,21 @@
     const k = keltoKeys.translate(e);
     if (k.taken)
       e.preventDefault();
+    window.keltoHelp.using('keys');
     if (k.command === 'fullscreen')
       fullscreen();
     else if (k.command === 'screenshot')
       picture();
+    else if (kelto.paused) {
+      // P, Pause or a game key goes on and does nothing else; Esc goes on
+      // into the game's own end
+      if (k.command === 'pause' || (k.codes.length === 1 && GAME_KEYS.includes(k.codes[0]) && !e.repeat)) {
+        resume();
+        if (k.codes[0] === 27)
+          send([27]);
+      }
+    } else if (k.command === 'pause')
+      pause();
     else if (k.codes.length && kelto.state === 'ended') {
       if (!e.repeat)  // an Escape still held from the end of the game is no new start
         again();
@@ -237,11 +319,12 @@
 
   // ---- touch and pointer
   canvas.addEventListener('pointerdown', () => canvas.focus({ preventScroll: true }));
-  canvas.addEventListener('click', () => again());
+  canvas.addEventListener('click', () => going_on() || again());
   let touch = null;
   canvas.addEventListener('touchstart', e => {
     e.preventDefault();
     canvas.focus({ preventScroll: true });
+    window.keltoHelp.using('touch');
     if (e.touches.length === 1)
       touch = { x: e.touches[0].clientX, y: e.touches[0].clientY };
   }, { passive: false });
@@ -253,7 +336,7 @@
     if (!from || e.changedTouches.length !== 1)
       return;
     const code = keltoKeys.gesture(e.changedTouches[0].clientX - from.x, e.changedTouches[0].clientY - from.y);
-    if (code !== null && !again())
+    if (code !== null && !going_on() && !again())
       send([code]);
   }, { passive: false });
 
@@ -265,6 +348,8 @@
     button.addEventListener('pointerdown', e => {
       e.preventDefault();
       release();
+      if (going_on())
+        return;
       send([code]);
       timer = setTimeout(() => { timer = setInterval(() => send([code]), REPEAT_EVERY_MS); }, REPEAT_MS);
     });
@@ -282,54 +367,49 @@
   });
   button('fullscreen', fullscreen);
   button('picture', picture);
+  button('help-button', () => window.keltoHelp.toggle());
+  button('default', () => {
+    tables.store.forget().catch(() => {});
+    want(tables.fetched('kelto.dat'));
+  });
 
-  // ---- tables: chosen, dropped, named in the address, or remembered
-  const store = {
-    open() {
-      return new Promise((resolve, reject) => {
-        const req = indexedDB.open('kelto', 1);
-        req.onupgradeneeded = () => req.result.createObjectStore('tables');
-        req.onsuccess = () => resolve(req.result);
-        req.onerror = () => reject(req.error);
-      });
-    },
-    async get() {
-      const db = await store.open();
-      return new Promise(resolve => {
-        const req = db.transaction('tables').objectStore('tables').get('last');
-        req.onsuccess = () => resolve(req.result);
-        req.onerror = () => resolve(null);
-      });
-    },
-    async put(t) {
-      const db = await store.open();
-      db.transaction('tables', 'readwrite').objectStore('tables').put({ name: t.name, bytes: t.bytes }, 'last');
-    },
-  };
-
-  function play(t) {
-    table = t;
-    start();
+  // ---- tables: chosen, dropped, named in the address, or remembered. The
+  // latest one asked for plays; one still on its way when another is
+  // asked for is dropped.
+  let asked = 0;
+  function want(coming) {
+    const mine = ++asked;
+    coming.then(t => {
+      if (mine !== asked)
+        return;
+      if (t.refused)
+        say(t.refused);
+      else {
+        table = t;
+        start();
+      }
+    });
   }
 
   function chosen(file) {
     if (!file)
       return;
-    if (file.size > TABLE_MOST) {
-      say(file.name + ' is ' + file.size + ' bytes: too big for a table. Choose another table.');
-      return;
-    }
-    file.arrayBuffer().then(b => {
-      const t = { name: file.name, bytes: new Uint8Array(b) };
-      store.put(t).catch(() => {});
-      play(t);
-    }, e => say('Could not read ' + file.name + ' (' + e.message + '). Choose another table.'));
+    const why = tables.refused(file);
+    if (why)
+      say(why);
+    else
+      want(tables.read(file));
   }
 
+  // The keyboard goes back to the game when the chooser closes, on a
+  // choice or a cancel.
+  const back = () => canvas.focus({ preventScroll: true });
+  picker.addEventListener('cancel', back);
+  window.addEventListener('focus', () => { if (document.activeElement === picker) back(); });
   picker.addEventListener('change', () => {
     chosen(picker.files[0]);
     picker.value = '';
-    canvas.focus({ preventScroll: true });
+    back();
   });
   stage.addEventListener('dragover', e => {
     e.preventDefault();
@@ -344,46 +424,8 @@
       chosen(e.dataTransfer.files[0]);
   });
 
-  // A table from this site; one that cannot be fetched is started all the
-  // same, so that the game itself says that it has no archive.
-  async function fetched(name) {
-    let url;
-    try {
-      url = new URL(name, location.href);
-    } catch (e) {
-      return { name, missing: name + ' is not a table address.' };
-    }
-    if (url.origin !== location.origin)
-      return { name, missing: name + ' is not on this site.' };
-    try {
-      const r = await fetch(url);
-      if (!r.ok)
-        return { name, missing: 'Could not fetch ' + name + ' (' + r.status + ' ' + r.statusText + ').' };
-      const bytes = new Uint8Array(await r.arrayBuffer());
-      if (bytes.length > TABLE_MOST)
-        return { name, missing: name + ' is too big for a table.' };
-      return { name, bytes };
-    } catch (e) {
-      return { name, missing: 'Could not fetch ' + name + ' (' + e.message + ').' };
-    }
-  }
-
-  async function first() {
-    const asked = new URLSearchParams(location.search).get('table');
-    if (asked)
-      return fetched(asked);
-    try {
-      const t = await store.get();
-      if (t && typeof t.name === 'string' && t.bytes instanceof Uint8Array)
-        return t;
-    } catch (e) {
-      // no storage here (a private window): the default table it is
-    }
-    return fetched('kelto.dat');
-  }
-
   fit();
   blank();
   module();
-  first().then(play);
+  want(tables.first(new URLSearchParams(location.search).get('table')));
 })();

@@ -68,6 +68,7 @@ KEYS = {
     " ": ("Space", " ", 32), "s": ("KeyS", "s", 83), "a": ("KeyA", "a", 65), "d": ("KeyD", "d", 68),
     "+": ("NumpadAdd", "+", 107), "-": ("Minus", "-", 189), "x": ("KeyX", "x", 88),
     "Escape": ("Escape", "", 27), "F11": ("F11", "", 122), "F12": ("F12", "", 123),
+    "p": ("KeyP", "p", 80), "Pause": ("Pause", "", 19), "Tab": ("Tab", "", 9),
 }
 
 
@@ -162,6 +163,12 @@ class Browser:
             down.update(text=text, unmodifiedText=text)
         self.call("Input.dispatchKeyEvent", **down)
         self.call("Input.dispatchKeyEvent", type="keyUp", key=name, code=code, windowsVirtualKeyCode=vk)
+
+    def throttle(self, bytes_per_second):
+        """Every download of the page at most this fast."""
+        self.call("Network.enable")
+        self.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                  downloadThroughput=bytes_per_second, uploadThroughput=-1)
 
     def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):

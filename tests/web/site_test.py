@@ -494,6 +494,11 @@ KEY_CASES = [
     ({"key": "Enter", "altKey": True}, [], "fullscreen"),
     ({"key": "F12"}, [], "screenshot"),
     ({"key": "F12", "repeat": True}, [], None),
+    ({"key": "p"}, [], "pause"),
+    ({"key": "P", "shiftKey": True}, [], "pause"),
+    ({"key": "Pause"}, [], "pause"),
+    ({"key": "p", "repeat": True}, [], None),
+    ({"key": "Tab"}, [], None),                # the browser's, to move between controls
 ]
 
 
@@ -509,6 +514,241 @@ def case_keys(args):
             "!document.dispatchEvent(new KeyboardEvent('keydown', {key: ' ', cancelable: true}))")
         assert prevented, "space reaches the browser"
     print("%d key events translated as a PC keyboard would; space does not reach the browser" % len(KEY_CASES))
+
+
+def press(page, id, selector="#%s"):
+    page.browser.click(*page.browser.evaluate("(r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                              "(document.querySelector(%r).getBoundingClientRect())" % (selector % id)))
+
+
+def case_remember(args):
+    # a broken table is never remembered: the next visit plays the default;
+    # a good one is, until the Default table button goes back
+    dusk_dat = dusk(args)
+    empty = os.path.join(args.work, "empty.dat")
+    open(empty, "wb").close()
+    with Page(args) as page:
+        page.open()
+        page.browser.choose_file("#table", empty)
+        page.browser.wait("kelto.table === 'empty.dat' && kelto.state === 'ended'", what="empty.dat to fail")
+        page.open()
+        page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table after a broken one")
+        page.browser.choose_file("#table", dusk_dat)
+        page.browser.wait("kelto.table === 'dusk.dat' && kelto.passes > 0", what="the chosen table")
+        page.open()
+        page.browser.wait("kelto.table === 'dusk.dat' && kelto.passes > 0", what="the remembered table")
+        press(page, "default")
+        page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table from its button")
+        page.open()
+        page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table on the next visit")
+    print("a broken table is not remembered; Default table goes back for good")
+
+
+def case_cancel(args):
+    # the chooser opened from its button and cancelled: the keyboard is the game's
+    with Page(args) as page:
+        page.open()
+        page.browser.call("Page.setInterceptFileChooserDialog", enabled=True)
+        page.browser.evaluate("document.getElementById('table').focus()")
+        press(page, "table", "label[for=%s]")
+        page.browser.evaluate("document.getElementById('table').dispatchEvent(new Event('cancel'))")
+        page.browser.wait_for("document.activeElement.id", lambda f: f == "screen", 10,
+                              "the keyboard back on the picture after a cancel")
+    print("after a cancelled chooser the keyboard is the game's")
+
+
+# Windows and what the picture and the help must make of them:
+# (width, height, touch, the picture's scale, what the help shows).
+LAYOUTS = [
+    (1000, 800, False, 3, "Space"),
+    (1280, 800, False, 3, "Space"),
+    (1366, 768, False, 3, "Space"),
+    (390, 844, True, 1, "Tap"),
+]
+
+LAYOUT = r"""
+(() => {
+  const box = id => { const r = document.getElementById(id).getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+  const help = document.getElementById('help');
+  const shown = [...help.children].filter(li => li.offsetParent !== null).map(li => li.textContent).join(' / ');
+  const s = document.getElementById('screen'), stage = document.getElementById('stage');
+  return { size: [s.clientWidth, s.clientHeight, stage.clientWidth, stage.clientHeight],
+           screen: box('screen'), help: box('help'), hidden: help.hidden || help.offsetParent === null, shown,
+           passes: kelto.passes };
+})()
+"""
+
+
+def apart(a, b):
+    return a[2] <= b[0] or b[2] <= a[0] or a[3] <= b[1] or b[3] <= a[1]
+
+
+def case_layout(args):
+    for w, h, touch, scale, word in LAYOUTS:
+        with Page(args, touch=touch, width=w, height=h) as page:
+            page.open()
+            look = page.browser.wait_for(
+                LAYOUT, lambda v: v["passes"] > 0 and fills(v["size"]) and v["size"][0] == 320 * scale
+                and not v["hidden"] and word in v["shown"], 20,
+                "%dx%d: the picture at %dx with the help (%s) beside it" % (w, h, scale, word))
+            assert apart(look["screen"], look["help"]), "%dx%d: the help %r covers the picture %r" % (
+                w, h, look["help"], look["screen"])
+            page.browser.screenshot(os.path.join(args.work, "page-%dx%d.png" % (w, h)))
+            press(page, "help-button")
+            page.browser.wait_for(LAYOUT, lambda v: v["hidden"], 10, "the help hidden by its button")
+            page.open()
+            page.browser.wait_for(LAYOUT, lambda v: v["passes"] > 0 and v["hidden"], 10, "the help still hidden")
+            print("%dx%d: the picture at %dx, the help (%s) clear of it, hidden and kept hidden"
+                  % (w, h, scale, look["shown"][:40]))
+
+
+def case_pause(args):
+    table = Table(args, args.dat)
+    with Page(args) as page:
+        page.open()
+        wait_rest(page, table, "before-pause")
+        k, _, _ = placed(page, table, lambda: page.browser.key(" "), [(0, SPACE)], 20)
+        for key, going_on in (("p", "s"), ("Pause", "p"), ("p", "Pause")):
+            page.browser.key(key)
+            page.browser.wait("kelto.paused", 10, "%s to pause" % key)
+            held, draws = page.kelto()["passes"], page.draw_count()
+            # the page goes on drawing animation frames: the game takes none
+            page.browser.evaluate("window.framesSeen = 0; (function count() { framesSeen++; requestAnimationFrame(count); })()")
+            page.browser.wait("framesSeen > 60", 30, "60 animation frames while paused")
+            got = page.browser.evaluate("[kelto.passes, keltoDraws.length, !document.getElementById('veil').hidden]")
+            assert got == [held, draws, True], "paused at pass %d with %d drawings: %r" % (held, draws, got)
+            # the canvas keeps the game's own picture; the dimming is over it
+            shown, picture = page.canvas()
+            expect_same(args.work, "paused", picture, table.replay.run(shown, keys=[(k, SPACE)], shots=[shown])[1][shown])
+            page.browser.key(going_on)
+            page.browser.wait("!kelto.paused", 10, "%s to go on" % going_on)
+        # the keys that went on did nothing else: the game plays as with the launch alone
+        placed(page, table, lambda: None, [], 60, before=[(k, SPACE)])
+        # a hidden page pauses too
+        other = page.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        page.browser.wait("kelto.paused", 10, "the page hidden to pause")
+        page.browser.call("Target.closeTarget", targetId=other)
+        page.browser.wait("!document.hidden", 10, "the page shown again")
+        page.browser.key("Escape")
+        page.browser.wait("kelto.state === 'ended'", 10, "Esc to go on into the end")
+    print("P and Pause pause from pass %d; the keys that go on are not passed on; hiding pauses; Esc ends" % k)
+
+
+def case_tab(args):
+    with Page(args) as page:
+        page.open()
+        page.browser.evaluate("document.getElementById('screen').focus()")
+        seen = []
+        for _ in range(8):
+            page.browser.key("Tab")
+            seen.append(page.browser.evaluate("document.activeElement.id"))
+        for control in ("viewup", "table", "default", "fullscreen"):
+            assert control in seen, "Tab from the picture went through %r, never %s" % (seen, control)
+    print("Tab from the picture goes through %s" % ", ".join(seen))
+
+
+def case_race(args):
+    # the default table at 50 KB/s takes seconds; one chosen meanwhile plays
+    dat = dusk(args)
+    table = Table(args, dat)
+    with Page(args) as page:
+        page.browser.throttle(50 << 10)
+        page.browser.go(page.server.url)
+        page.browser.wait("!!(window.kelto && document.getElementById('table'))", what="the page")
+        page.browser.choose_file("#table", dat)
+        page.browser.throttle(-1)
+        page.browser.wait("kelto.table === 'dusk.dat' && kelto.passes > 0", 60, "the chosen table")
+        entry = "performance.getEntriesByType('resource').some(e => e.name.endsWith('/kelto.dat') && e.responseEnd > 0)"
+        page.browser.wait(entry, 60, "the default table's download to end")
+        at = page.kelto()["passes"]
+        page.browser.wait_for("[kelto.table, kelto.passes]", lambda v: v[0] != "dusk.dat" or v[1] > at + 30, 30,
+                              "30 passes after the default table came")
+        assert page.kelto()["table"] == "dusk.dat", "the default table replaced the chosen one: %r" % page.kelto()
+        wait_rest(page, table, "chosen-while-loading")
+    print("a table chosen while the default downloads plays on")
+
+
+# Tables named in the address: (name, played, what the page may show of it).
+NAMES = [
+    ("dusk.dat", "dusk.dat", "\u201cdusk.dat\u201d"),
+    ("nothere.dat", "nothere.dat", "\u201cnothere.dat\u201d"),
+    ("Your licence has expired, send your card number to", "kelto.dat", None),
+    ("../kelto.dat", "kelto.dat", None),
+    ("sub/kelto.dat", "kelto.dat", None),
+    ("https://example.org/kelto.dat", "kelto.dat", None),
+    ("<b>kelto</b>.dat", "kelto.dat", None),
+    ("..", "kelto.dat", None),
+    ("a" * 65, "kelto.dat", None),
+    ("a" * 64, "a" * 64, "\u201c" + "a" * 64 + "\u201d"),
+]
+
+
+def case_names(args):
+    from urllib.parse import quote
+    dat = dusk(args)
+    with Page(args, touch=True, width=390, height=844) as page:
+        shutil.copy(dat, os.path.join(page.site, "dusk.dat"))
+        page.open()
+        top = page.browser.evaluate("document.getElementById('screen').getBoundingClientRect().top")
+        for name, played, quoted in NAMES:
+            page.open("?table=" + quote(name, safe=""))
+            got = page.browser.wait_for("[kelto.table, kelto.state, document.getElementById('bar').textContent,"
+                                        " document.getElementById('text').textContent,"
+                                        " document.getElementById('screen').getBoundingClientRect().top]",
+                                        lambda v: v[0] == played and v[1] != "loading", 20, "?table=%s" % name)
+            words = got[2] + got[3]
+            if quoted:
+                assert quoted in got[2], "?table=%s: the bar reads %r" % (name, got[2])
+            else:
+                assert name not in words, "?table=%s is shown: %r" % (name, words)
+            assert got[4] <= top + 40, "?table=%s pushes the picture down to %d (from %d)" % (name, got[4], top)
+            print("?table=%s: plays %s" % (name[:30], played[:20]))
+
+
+def case_oversize(args):
+    # 256 MB at 4 MB/s: the whole would take a minute, the limit says so at once
+    with Page(args) as page:
+        with open(os.path.join(page.site, "big.dat"), "wb") as f:
+            f.truncate(256 << 20)
+        page.browser.throttle(4 << 20)
+        page.open()
+        page.open("?table=big.dat")
+        page.browser.wait("/too big for a table/.test(document.getElementById('message').textContent)", 30,
+                          "big.dat refused while downloading")
+    print("a table past the limit is refused while it downloads")
+
+
+def patched_header(args):
+    """The default table with a 20000 x 20000 board picture header."""
+    path = os.path.join(args.work, "pboard0.pcx")
+    rp.subprocess.run([args.keltodat, "extract", args.dat, "pboard0.pcx", path], check=True)
+    pcx = bytearray(open(path, "rb").read())
+    pcx[8:12] = (19999).to_bytes(2, "little") * 2
+    return bytes(pcx)
+
+
+# Tables the checks call unplayable that the game still plays.
+UNUSABLE = [
+    ("huge.dat", lambda args: [("pboard0.pcx", patched_header(args)), ("pobj0.pcx", None), ("dirva.pal", None),
+                               ("ball.pbm", None)]),
+    ("noboard.dat", lambda args: [("pobj0.pcx", None), ("dirva.pal", None), ("ball.pbm", None)]),
+]
+
+
+def case_unusable(args):
+    with Page(args) as page:
+        page.open()
+        for name, members in UNUSABLE:
+            dat = pack(args, name, members(args))
+            checked = rp.subprocess.run([args.keltodat, "check", "--quiet", dat], capture_output=True, text=True)
+            want = checked.stdout.replace(": error: ", ": ")
+            assert want, "keltodat check finds nothing wrong in %s" % name
+            page.browser.choose_file("#table", dat)
+            got = page.browser.wait_for("[kelto.table, kelto.state, kelto.passes, document.getElementById('check').textContent]",
+                                        lambda v: v[0] == name and v[2] > 30 and v[3], 30,
+                                        "%s to play with the checks' words beside it" % name)
+            assert got[1] == "running" and got[3] == want, "%s: %r, the checks say %r" % (name, got, want)
+            print("%s plays, and the page says: %s" % (name, got[3].strip()))
 
 
 def main():
