@@ -131,6 +131,33 @@ TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
     }
 }
 
+// The same ends as wread reads to, without reading: a member beginning past
+// the archive's end ends before it begins.
+TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds) {
+    std::string path = fixture::scratchdir() + "/kelto.dat";
+    bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
+    for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
+    fixture::writefile(path, b);
+    struct Case {
+        const char* member;
+        bool found;
+        long start, end;
+    } cases[] = {
+        {"first", true, 84, 90}, {"middle", true, 90, 96}, {"last", true, 96, 100},
+        {"far", true, 500, 100}, {"missing", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        long start = -1, end = -1;
+        int fds = fixture::openfds();
+        EXPECT_EQ(wextent(path.c_str(), c.member, &start, &end), c.found) << c.member;
+        EXPECT_EQ(start, c.start) << c.member;
+        EXPECT_EQ(end, c.end) << c.member;
+        EXPECT_EQ(fixture::openfds(), fds) << c.member << ": stream left open";
+    }
+    long start = -1, end = -1;
+    EXPECT_FALSE(wextent((path + ".none").c_str(), "first", &start, &end));
+}
+
 TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
     std::string dir = fixture::scratchdir();
     bytes three = archive({});

@@ -6,6 +6,7 @@
 
 #include "data/pcx.h"
 #include "data/wad.h"
+#include "data/wadread.h"
 #include "tools/check/check.h"
 
 namespace {
@@ -86,9 +87,8 @@ void checkpictures(const char* archive, const boardmaps& maps, findings& out)
         if (width != 320 || height != 480)
             add(out, kError, 2, member, str(width) + " x " + str(height) + ", not 320 x 480");
         const bool drawn = p == 0 ? maps.boarddrawn : maps.objectsdrawn;
-        long start = 0;
-        const long end = memberend(archive, names[p], &start);
-        if (drawn && end >= 0) {
+        long start = 0, end = 0;
+        if (drawn && wextent(archive, names[p], &start, &end)) {
             const cutarchive cut(archive, end);
             if (!cut.path.empty() && !draw_pcx(cut.path.c_str(), names[p], 0))
                 add(out, kError, 2, member,
@@ -118,9 +118,8 @@ void checkpalette(const char* archive, findings& out)
             "only " + str((long long)pal.size()) + " of its 768 bytes are there: " + kShortPalette);
         return;
     }
-    long start = 0;
-    const long end = memberend(archive, "dirva.pal", &start);
-    if (end >= 0 && end - start < 768)
+    long start = 0, end = 0;
+    if (wextent(archive, "dirva.pal", &start, &end) && end - start < 768)
         add(out, kError, 2, "dirva.pal",
             "only " + str(end - start) + " of its 768 bytes come before the next member: the game takes the "
             "other " + str(768 - (end - start)) + " bytes from that member");
@@ -174,14 +173,14 @@ void checkball(const char* archive, findings& out)
             return;
         }
     }
-    long start = 0;
-    const long end = memberend(archive, "ball.pbm", &start);
+    long start = 0, end = 0;
+    const bool known = wextent(archive, "ball.pbm", &start, &end);
     const long long need = 2 + n * 402LL;
-    if (end >= 0 && end - start < 2 + 402)
+    if (known && end - start < 2 + 402)
         add(out, kError, 2, member,
             "only " + str(end - start) + " bytes come before the next member, 404 needed for the count and its "
             "first bitmap: the game draws the ball from that member's bytes");
-    else if (end >= 0 && end - start < need)
+    else if (known && end - start < need)
         add(out, kWarning, 6, member,
             "its count of " + str(n) + " needs " + str(need) + " bytes, " + str(end - start) +
                 " come before the next member: the game reads the rest from that member");
