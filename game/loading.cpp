@@ -4,6 +4,7 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "game/kelto.h"
+#include "game/messages.h"
 #include "platform/modex.h"
 
 #include <cstdio>
@@ -40,10 +41,10 @@ void readpalette()
 {
     FILE* fp = wopen(tablepath, "dirva.pal");
     if (!fp)
-        palettefailure("Error opening palette file.\n");
+        palettefailure(kNoPaletteMessage);
     if (std::fread(pal, 768, 1, fp) != 1) {
         std::fclose(fp);
-        palettefailure("Error reading palette file.\n");
+        palettefailure(kShortPaletteMessage);
     }
     std::fclose(fp);
 }

@@ -26,6 +26,9 @@ bool soundread(const char* archive, int id, std::vector<int16_t>* frames, std::s
 void soundbeforepass();
 void soundbeforekeys();
 void soundafterpass();
+// The three as observers of the frame loop's passes.
+struct passobservers;
+void watchsounds(passobservers* watch);
 
 // A wall hit undoing less momentum than this (pixels a frame) is silent, so
 // that a ball rattling to rest makes no sound.

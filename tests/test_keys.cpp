@@ -1,5 +1,6 @@
 // The key table, and the frame loop reading one code per pass.
 #include "game/kelto.h"
+#include "game/keyfeed.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "tests/game_fixture.h"
@@ -58,11 +59,7 @@ TEST(Keys, HeldSpaceHasNoCap)
 
 // The whole loop on the fixture table, keys typed into the keyboard buffer
 // just before the key check of their pass.
-struct typed {
-    long pass;
-    int code;
-};
-std::vector<typed> script;
+keyfeed script;
 struct seen {
     unsigned char c;
     float momx, momy;
@@ -71,12 +68,7 @@ struct seen {
 std::vector<seen> passes;
 long stopat = 0;
 
-void typekeys(long pass)
-{
-    for (const typed& t : script)
-        if (t.pass == pass)
-            key_push(t.code);
-}
+void typekeys(long pass) { script.type(pass); }
 
 bool record(long pass)
 {
@@ -84,17 +76,19 @@ bool record(long pass)
     return pass < stopat;
 }
 
-void play(const std::vector<typed>& keys, long frames)
+void play(const std::vector<keyline>& keys, long frames)
 {
     fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
     std::free(ball);  // the game loads once; the tests load again
     ball = nullptr;
     headless_reset();
-    script = keys;
+    script.start(keys);
     passes.clear();
     stopat = frames;
-    passhooks hooks = {typekeys, record};
-    rungame(&hooks);
+    passobservers watch;
+    watch.keys = {typekeys};
+    watch.playon = record;
+    rungame(watch);
 }
 
 TEST(Loop, OneCodePerPass)

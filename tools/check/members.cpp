@@ -7,14 +7,19 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadread.h"
+#include "game/messages.h"
 #include "tools/check/check.h"
 
 namespace {
 
-const char kNoPalette[] = "the game prints \"Error opening palette file.\" and stops";
-const char kShortPalette[] = "the game prints \"Error reading palette file.\" and stops";
-
 std::string str(long long v) { return std::to_string(v); }
+
+// A palette failure, as the game prints it.
+std::string palettestop(const char* message)
+{
+    const std::string line(message);
+    return "the game prints \"" + line.substr(0, line.find('\n')) + "\" and stops";
+}
 
 void add(findings& out, severity level, int rank, const std::string& member, const std::string& what, int x = -1,
          int y = -1)
@@ -43,7 +48,7 @@ bool checkarchivefile(const char* archive, findings& out)
 {
     FILE* fp = std::fopen(archive, "rb");
     if (!fp) {
-        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + kNoPalette);
+        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + palettestop(kNoPaletteMessage));
         return false;
     }
     WAD header;
@@ -56,7 +61,7 @@ bool checkarchivefile(const char* archive, findings& out)
         why = "its directory of " + str(header.files) + " entries is cut short";
     std::fclose(fp);
     if (!why.empty())
-        add(out, kError, 0, archive, why + ": " + kNoPalette);
+        add(out, kError, 0, archive, why + ": " + palettestop(kNoPaletteMessage));
     return why.empty();
 }
 
@@ -84,8 +89,9 @@ void checkpictures(const char* archive, const boardmaps& maps, findings& out)
             add(out, kError, 2, member,
                 "not a 256-colour picture (" + str(h.bits_per_pixel) + " bits a pixel in " + str(h.color_planes) +
                     " planes): the game reads its bytes as colour indices");
-        if (width != 320 || height != 480)
-            add(out, kError, 2, member, str(width) + " x " + str(height) + ", not 320 x 480");
+        if (width != kBoardWidth || height != kBoardHeight)
+            add(out, kError, 2, member,
+                str(width) + " x " + str(height) + ", not " + str(kBoardWidth) + " x " + str(kBoardHeight));
         const bool drawn = p == 0 ? maps.boarddrawn : maps.objectsdrawn;
         long start = 0, end = 0;
         if (drawn && wextent(archive, names[p], &start, &end)) {
@@ -108,14 +114,14 @@ void checkpalette(const char* archive, findings& out)
 {
     FILE* fp = wopen(archive, "dirva.pal");
     if (!fp) {
-        add(out, kError, 0, "dirva.pal", std::string("missing: ") + kNoPalette);
+        add(out, kError, 0, "dirva.pal", "missing: " + palettestop(kNoPaletteMessage));
         return;
     }
     const std::string pal = readahead(fp, 768);
     std::fclose(fp);
     if (pal.size() < 768) {
         add(out, kError, 0, "dirva.pal",
-            "only " + str((long long)pal.size()) + " of its 768 bytes are there: " + kShortPalette);
+            "only " + str((long long)pal.size()) + " of its 768 bytes are there: " + palettestop(kShortPaletteMessage));
         return;
     }
     long start = 0, end = 0;
@@ -141,19 +147,19 @@ void checkball(const char* archive, findings& out)
     const std::string member = "ball.pbm";
     FILE* fp = wopen(archive, "ball.pbm");
     if (!fp) {
-        add(out, kError, 0, member, "missing: " + ballstop("ball.pbm", 521));
+        add(out, kError, 0, member, "missing: " + ballstop("ball.pbm", kLineNoMember));
         return;
     }
     const std::string count = readahead(fp, 2);
     if (count.size() < 2) {
         std::fclose(fp);
-        add(out, kError, 0, member, "the archive ends before its 2-byte count: " + ballstop("fread", 522));
+        add(out, kError, 0, member, "the archive ends before its 2-byte count: " + ballstop("fread", kLineNoCount));
         return;
     }
     const int n = (int16_t)((unsigned char)count[0] | (unsigned char)count[1] << 8);
     if (n <= 0) {
         std::fclose(fp);
-        add(out, kError, 0, member, "its count is " + str(n) + ": " + ballstop("malloc", 523));
+        add(out, kError, 0, member, "its count is " + str(n) + ": " + ballstop("malloc", kLineNoItems));
         return;
     }
     const std::string items = readahead(fp, (size_t)n * 402);
@@ -161,7 +167,7 @@ void checkball(const char* archive, findings& out)
     if (items.size() < (size_t)n * 402) {
         add(out, kError, 0, member,
             "its count of " + str(n) + " needs " + str(n * 402LL) + " bytes of bitmaps, the archive holds " +
-                str((long long)items.size()) + ": " + ballstop("fread", 524));
+                str((long long)items.size()) + ": " + ballstop("fread", kLineShortItems));
         return;
     }
     for (int i = 0; i < n; i++) {
@@ -169,7 +175,7 @@ void checkball(const char* archive, findings& out)
         if (4 * item[0] * item[1] > 400) {
             add(out, kError, 0, member,
                 "bitmap " + str(i + 1) + " says " + str(4 * item[0]) + " x " + str(item[1]) +
-                    " pixels, more than its 400: " + ballstop("header", 525));
+                    " pixels, more than its 400: " + ballstop("header", kLineBadHeader));
             return;
         }
     }

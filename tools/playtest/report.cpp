@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/atomicfile.h"
+#include "game/kelto.h"
 #include "tools/playtest/script.h"
 
 namespace {
