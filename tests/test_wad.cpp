@@ -105,13 +105,19 @@ TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
     fclose(fp);
 }
 
-// A member runs to the nearest offset above its own, wherever that entry
-// stands in the directory, or to the end of the file.
-TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+// Three members out of directory order, and one beginning past the end.
+std::string threemembers() {
     std::string path = fixture::scratchdir() + "/kelto.dat";
     bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
     for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
     fixture::writefile(path, b);
+    return path;
+}
+
+// A member runs to the nearest offset above its own, wherever that entry
+// stands in the directory, or to the end of the file.
+TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+    const std::string path = threemembers();
     struct Case {
         const char* member;
         size_t max;
@@ -134,10 +140,7 @@ TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
 // The same ends as wread reads to, without reading: a member beginning past
 // the archive's end ends before it begins.
 TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds) {
-    std::string path = fixture::scratchdir() + "/kelto.dat";
-    bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
-    for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
-    fixture::writefile(path, b);
+    const std::string path = threemembers();
     struct Case {
         const char* member;
         bool found;
