@@ -17,16 +17,17 @@ namespace {
 
 void cuttiles()
 {
-    for (int i = 0; i < 12; i++)
-        for (int j = 0; j < 8; j++)
-            x_get_pbm(40 * j, 40 * i, 10, 40, VisiblePageOffs, backdrop + 1602 * (8 * i + j));
+    for (int i = 0; i < kTileRows; i++)
+        for (int j = 0; j < kTileColumns; j++)
+            x_get_pbm(kTileSize * j, kTileSize * i, kTileSize / 4, kTileSize, VisiblePageOffs,
+                      backdrop + kTileBytes * (kTileColumns * i + j));
 }
 
 void readobjectmap()
 {
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 320; x++)
-            objectdrop[320 * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++)
+            objectdrop[kBoardWidth * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
 }
 
 [[noreturn]] void palettefailure(const char* message)
