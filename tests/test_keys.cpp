@@ -125,6 +125,66 @@ TEST(Loop, EscapeEndsTheGame)
     EXPECT_TRUE(headless_in_text_mode());
 }
 
+// What each observer of a pass sees: the start the picture of the pass
+// before, the keys the picture of its own pass flipped on screen and its key
+// not yet read, the end the key applied.
+struct moment {
+    long retraces;
+    unsigned char c;
+    float momy;
+    bool operator==(const moment& o) const { return retraces == o.retraces && c == o.c && momy == o.momy; }
+};
+std::vector<moment> moments;
+void note(long) { moments.push_back({headless_retraces(), c, ballmomy}); }
+
+TEST(Loop, ObserversSeeThePassInItsOrder)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::free(ball);
+    ball = nullptr;
+    headless_reset();
+    script.start({{2, 32}});
+    moments.clear();
+    passobservers watch;
+    watch.start = {note};
+    watch.keys = {note, typekeys};
+    watch.end = {note};
+    watch.playon = [](long pass) { return pass < 2; };
+    rungame(watch);
+    ASSERT_EQ(moments.size(), 6u);
+    const long loaded = moments[0].retraces;
+    EXPECT_EQ(moments[1].retraces, loaded + 1) << "the flip comes before the keys observers";
+    EXPECT_EQ(moments[3].retraces, loaded + 1) << "pass 2 starts where pass 1 left the screen";
+    EXPECT_EQ(moments[4].c, 0) << "the key is read after the keys observers";
+    EXPECT_EQ(moments[5].c, 32);
+    EXPECT_GT(moments[5].momy, moments[4].momy + 7.9f) << "and applied before the end observers";
+}
+
+// The playtest's unseen passes: the same motion as the game's passes with
+// the same keys, and nothing shown.
+TEST(Loop, UnseenPassesMoveTheBallAsShownOnes)
+{
+    const std::vector<keyline> keys = {{3, 32}, {40, 'a'}, {41, '+'}, {90, 'd'}, {120, 's'}, {150, '-'}};
+    play(keys, 400);
+    const std::vector<seen> shown = passes;
+    resetstate();
+    key_clear();
+    script.start(keys);
+    passes.clear();
+    const long retraces = headless_retraces();
+    passobservers watch;
+    watch.keys = {typekeys};
+    watch.playon = record;
+    EXPECT_EQ(playunseen(watch), 400);
+    EXPECT_EQ(headless_retraces(), retraces) << "nothing flipped or flashed";
+    ASSERT_EQ(passes.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_EQ(passes[i].momx, shown[i].momx) << "pass " << i + 1;
+        EXPECT_EQ(passes[i].momy, shown[i].momy) << "pass " << i + 1;
+        EXPECT_EQ(passes[i].camera, shown[i].camera) << "pass " << i + 1;
+    }
+}
+
 TEST(Loop, NoKeysTheBallFalls)
 {
     play({}, 3);
