@@ -50,3 +50,18 @@ wread_result wread(const char* wadname, const char* filename, size_t max, std::v
     std::fclose(fp);
     return result;
 }
+
+bool wextent(const char* wadname, const char* filename, long* start, long* end)
+{
+    FILE* fp = wopen(wadname, filename);
+    if (!fp)
+        return false;
+    const long at = std::ftell(fp);
+    const long to = at < 0 ? -1 : memberend(fp, at);
+    std::fclose(fp);
+    if (to < 0)
+        return false;
+    *start = at;
+    *end = to;
+    return true;
+}

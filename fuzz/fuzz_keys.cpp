@@ -9,8 +9,8 @@
 #include <climits>
 #include <sys/stat.h>
 
+#include "game/keyfeed.h"
 #include "platform/headless.h"
-#include "platform/keyqueue.h"
 #include "platform/modex.h"
 
 namespace {
@@ -19,23 +19,14 @@ constexpr long kMostPasses = 4000;
 constexpr long kAfterLastCode = 300;  // five seconds for the last push to play out
 long passes;
 
-struct typed {
-    long pass;
-    int code;
-};
-std::vector<typed> stream;
-size_t next;
+keyfeed stream;
 
 // The default table: $KELTO_DAT, or the one the build draws beside fuzz/.
 std::string table;
 
-void beforekeys(long pass)
-{
-    while (next < stream.size() && stream[next].pass == pass)
-        key_push(stream[next++].code);
-}
+void typekeys(long pass) { stream.type(pass); }
 
-bool afterpass(long pass)
+bool playon(long pass)
 {
     if (!(ballx >= 0 && ballx <= 307 && bally >= 0 && bally <= 227 && cameray >= 0 &&
           cameray <= 240 && bumpercolor == 100)) {
@@ -77,18 +68,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    stream.clear();
-    next = 0;
+    std::vector<keyline> keys;
     long pass = 1;
     for (size_t i = 0; i + 1 < size && pass <= kMostPasses; i += 2) {
         pass += data[i];
-        stream.push_back(typed{pass, data[i + 1]});
+        keys.push_back(keyline{pass, data[i + 1]});
     }
+    stream.start(keys);
     passes = std::min(pass + kAfterLastCode, kMostPasses);
     headless_reset();
     fuzz::in_table_folder(table.c_str(), [] {
-        passhooks hooks = {beforekeys, afterpass};
-        if (fuzz::run_guarded([&] { rungame(&hooks); }) >= 0) {
+        passobservers watch;
+        watch.keys = {typekeys};
+        watch.playon = playon;
+        if (fuzz::run_guarded([&] { rungame(watch); }) >= 0) {
             fprintf(stderr, "the default table failed to load\n");
             abort();
         }

@@ -3,7 +3,7 @@
 // 1 and a code 0-255.
 #include "fuzz/harness.h"
 
-#include "game/recording.h"
+#include "game/keyfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,12 +2,15 @@
 #pragma once
 #include <cstdint>
 
+#include "game/board.h"
+#include "game/pass.h"
+
 // Game state, owned here for the whole run.
 extern unsigned char pal[768];          // normal palette, six-bit components
 extern unsigned char bumperpal[768];    // flash palette: pal with entry 189 lit
-extern unsigned char backdrop[153792];  // 96 board tiles, 12 rows of 8, 1602 bytes each
+extern unsigned char backdrop[kTileColumns * kTileRows * kTileBytes];  // the board tiles, row by row
 extern unsigned char* ball;             // the ball's planar bitmap
-extern unsigned char objectdrop[153600];  // object code of board pixel (x, y) at y x 320 + x
+extern unsigned char objectdrop[kBoardPixels];  // object code of board pixel (x, y) at y x 320 + x
 extern unsigned char c;                 // last key code read
 extern short cameray;                   // board row in window row 0, 0-240
 extern short dragupy;
@@ -31,6 +34,10 @@ short bumpedright();
 short bumpeddown();
 short bumpedup();
 void drawboard();
+// drawboard for a pass nobody sees: the motion alone. The flash a hit would
+// show ends before the motion instead of after it, so that bumpercolor says
+// until the next pass whether this one hit a bumper.
+void moveunseen();
 
 // The archive that the start-up loading reads: "kelto.dat" in the current
 // folder unless the command line or the table search chose another.
@@ -55,10 +62,5 @@ extern void (*fatalexit)(int status);
 void applykey(unsigned char code);
 
 // The whole game from its start values to Escape: loading, then the frame
-// loop. The hooks, when given, let a tool watch and stop the loop.
-struct passhooks {
-    void (*beforekeys)(long pass);  // just before the key check of the pass
-    bool (*afterpass)(long pass);   // after its key was applied; false stops
-    void (*beforepass)(long pass) = nullptr;  // at the start of the pass, before drawboard
-};
-void rungame(const passhooks* hooks = nullptr);
+// loop's passes, watched (and perhaps ended early) by the observers.
+void rungame(const passobservers& watch = {});

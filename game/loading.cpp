@@ -4,6 +4,7 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "game/kelto.h"
+#include "game/messages.h"
 #include "platform/modex.h"
 
 #include <cstdio>
@@ -16,16 +17,17 @@ namespace {
 
 void cuttiles()
 {
-    for (int i = 0; i < 12; i++)
-        for (int j = 0; j < 8; j++)
-            x_get_pbm(40 * j, 40 * i, 10, 40, VisiblePageOffs, backdrop + 1602 * (8 * i + j));
+    for (int i = 0; i < kTileRows; i++)
+        for (int j = 0; j < kTileColumns; j++)
+            x_get_pbm(kTileSize * j, kTileSize * i, kTileSize / 4, kTileSize, VisiblePageOffs,
+                      backdrop + kTileBytes * (kTileColumns * i + j));
 }
 
 void readobjectmap()
 {
-    for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 320; x++)
-            objectdrop[320 * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++)
+            objectdrop[kBoardWidth * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
 }
 
 [[noreturn]] void palettefailure(const char* message)
@@ -40,10 +42,10 @@ void readpalette()
 {
     FILE* fp = wopen(tablepath, "dirva.pal");
     if (!fp)
-        palettefailure("Error opening palette file.\n");
+        palettefailure(kNoPaletteMessage);
     if (std::fread(pal, 768, 1, fp) != 1) {
         std::fclose(fp);
-        palettefailure("Error reading palette file.\n");
+        palettefailure(kShortPaletteMessage);
     }
     std::fclose(fp);
 }

@@ -23,31 +23,6 @@ void openrecordings()
     }
 }
 
-// The recording's hooks, when there is a recording, and the sounds' around
-// them.
-const passhooks* recordhooks = nullptr;
-
-void beforepass(long pass)
-{
-    soundbeforepass();
-    if (recordhooks && recordhooks->beforepass)
-        recordhooks->beforepass(pass);
-}
-
-void beforekeys(long pass)
-{
-    if (recordhooks && recordhooks->beforekeys)
-        recordhooks->beforekeys(pass);
-    soundbeforekeys();
-}
-
-bool afterpass(long pass)
-{
-    bool go = !recordhooks || !recordhooks->afterpass || recordhooks->afterpass(pass);
-    soundafterpass();
-    return go;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,8 +36,10 @@ int main(int argc, char** argv)
     if (mutearg)
         sound_set_muted(true);
     soundload(tablepath);
-    recordhooks = recordinghooks();
-    const passhooks hooks = {beforekeys, afterpass, beforepass};
-    rungame(&hooks);
+    passobservers watch;
+    watchdemo(&watch);
+    watchrecorder(&watch);
+    watchsounds(&watch);
+    rungame(watch);
     return recordingend() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // that ends the program when one cannot be read.
 #include "data/wad.h"
 #include "game/kelto.h"
+#include "game/messages.h"
 #include "platform/modex.h"
 
 #include <cstdio>
@@ -12,9 +13,9 @@ void (*fatalexit)(int status) = std::exit;
 
 void error(const char* input, int inputline, const char* dateconst, const char* timeconst, const char* errortype)
 {
-    std::printf("Available Memmory %u\n", (unsigned)mallinfo2().fordblks);
+    std::printf(kFreeMemoryMessage, (unsigned)mallinfo2().fordblks);
     x_text_mode();
-    std::printf("%s error in %s compiled at %s on %s on line %d", errortype, input, timeconst, dateconst, inputline);
+    std::printf(kFatalMessage, errortype, input, timeconst, dateconst, inputline);
     fatalexit(255);
     std::abort();  // a harness that catches the exit must not come back here
 }
@@ -43,19 +44,19 @@ unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_
     // The report names this source file, not the folder it was built in.
     FILE* fp = wopen(wadfile, tilefile);
     if (!fp)
-        error(__FILE_NAME__, 521, __DATE__, __TIME__, tilefile);
+        error(__FILE_NAME__, kLineNoMember, __DATE__, __TIME__, tilefile);
     unsigned char count[2];  // little-endian
     if (std::fread(count, 2, 1, fp) != 1)
-        error(__FILE_NAME__, 522, __DATE__, __TIME__, "fread");
+        error(__FILE_NAME__, kLineNoCount, __DATE__, __TIME__, "fread");
     const int16_t w = (int16_t)(count[0] | count[1] << 8);
     const int32_t bytes = (int32_t)w * tileblocksize;
     unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
     if (!ptr)
-        error(__FILE_NAME__, 523, __DATE__, __TIME__, "malloc");
+        error(__FILE_NAME__, kLineNoItems, __DATE__, __TIME__, "malloc");
     if (std::fread(ptr, (size_t)bytes, 1, fp) != 1)
-        error(__FILE_NAME__, 524, __DATE__, __TIME__, "fread");
+        error(__FILE_NAME__, kLineShortItems, __DATE__, __TIME__, "fread");
     if (!itemsfit(ptr, w, tileblocksize))
-        error(__FILE_NAME__, 525, __DATE__, __TIME__, "header");
+        error(__FILE_NAME__, kLineBadHeader, __DATE__, __TIME__, "header");
     std::fclose(fp);
     if (numberofitems)
         *numberofitems = w;

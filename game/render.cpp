@@ -6,20 +6,19 @@
 
 namespace {
 
-constexpr int kTileBytes = 1602;  // 40x40 planar bitmap with its header
-
-// Window row w is page row w + 40; the 40-row margins above and below take
-// the partly hidden tile rows, since nothing is clipped.
+// The window's tile rows and the partly hidden ones above and below it go
+// into the page margins, since nothing is clipped.
 void drawtiles()
 {
-    const int q = cameray / 40;
-    const int m = cameray % 40;
-    for (int r = 0; r < 7; r++) {
+    const int q = cameray / kTileSize;
+    const int m = cameray % kTileSize;
+    for (int r = 0; r < kWindowHeight / kTileSize + 1; r++) {
         // Board row 480 and below do not exist (only r = 6 at cameray 240).
-        if (q + r < 0 || q + r >= 12)
+        if (q + r < 0 || q + r >= kTileRows)
             continue;
-        for (int u = 0; u < 8; u++)
-            x_put_pbm(u * 40, r * 40 - m + 40, HiddenPageOffs, backdrop + ((q + r) * 8 + u) * kTileBytes);
+        for (int u = 0; u < kTileColumns; u++)
+            x_put_pbm(u * kTileSize, r * kTileSize - m + kPageMargin, HiddenPageOffs,
+                      backdrop + ((q + r) * kTileColumns + u) * kTileBytes);
     }
 }
 
@@ -42,7 +41,13 @@ void drawboard()
 {
     moveball();
     drawtiles();
-    x_put_masked_pbm(truncated_int(ballx), truncated_int((double)bally + 40.0), HiddenPageOffs, ball);
+    x_put_masked_pbm(truncated_int(ballx), truncated_int((double)bally + kPageMargin), HiddenPageOffs, ball);
     if (bumpercolor > 100)
         flashbumper();
+}
+
+void moveunseen()
+{
+    bumpercolor = 100;
+    moveball();
 }

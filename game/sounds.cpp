@@ -119,3 +119,10 @@ void soundafterpass()
         sound_play(sound_nudge, kMixUnity, pan());
     sound_flush();
 }
+
+void watchsounds(passobservers* watch)
+{
+    watch->start.push_back([](long) { soundbeforepass(); });
+    watch->keys.push_back([](long) { soundbeforekeys(); });
+    watch->end.push_back([](long) { soundafterpass(); });
+}

@@ -29,6 +29,9 @@ bool soundplayable(const char* archive, int id, std::string* why);
 void soundbeforepass();
 void soundbeforekeys();
 void soundafterpass();
+// The three as observers of the frame loop's passes.
+struct passobservers;
+void watchsounds(passobservers* watch);
 
 // A wall hit undoing less momentum than this (pixels a frame) is silent, so
 // that a ball rattling to rest makes no sound.

@@ -1,14 +1,15 @@
 // The game state and the frame loop.
 #include "game/kelto.h"
+#include "game/keys.h"
 #include "platform/modex.h"
 
 unsigned char pal[768];
 unsigned char bumperpal[768];
-unsigned char backdrop[153792];
+unsigned char backdrop[kTileColumns * kTileRows * kTileBytes];
 unsigned char* ball;
-unsigned char objectdrop[153600];
+unsigned char objectdrop[kBoardPixels];
 unsigned char c = 0;
-short cameray = 240;
+short cameray = kLowestCamera;
 short dragupy = 60;
 short dragdowny = 180;
 float ballmomx = 0;
@@ -21,7 +22,7 @@ short bumpercolor = 255;  // main sets 100 before anything reads it
 
 void resetstate()
 {
-    cameray = 240;
+    cameray = kLowestCamera;
     c = 0;
     ballx = 301.0f;
     bally = 202.0f;
@@ -34,40 +35,27 @@ void resetstate()
     dragdowny = 180;
 }
 
-void rungame(const passhooks* hooks)
+void rungame(const passobservers& watch)
 {
     resetstate();
     loadgraphics();
-    for (long pass = 1; c != 27; pass++) {
-        if (hooks && hooks->beforepass)
-            hooks->beforepass(pass);
-        drawboard();
-        x_page_flip(0, 40);
-        if (hooks && hooks->beforekeys)
-            hooks->beforekeys(pass);
-        if (kbhit()) {
-            c = (unsigned char)getch();
-            applykey(c);
-        }
-        if (hooks && hooks->afterpass && !hooks->afterpass(pass))
-            break;
-    }
+    playpasses(watch);
     x_text_mode();
 }
 
 void applykey(unsigned char code)
 {
     switch (code) {
-    case 32: ballmomy += 8.0f; break;
-    case 115: ballmomy += 2.0f; break;
-    case 97: ballmomx += 2.0f; break;
-    case 100: ballmomx += -2.0f; break;
-    case 43:
+    case kKeyLaunch: ballmomy += 8.0f; break;
+    case kKeyNudgeUp: ballmomy += 2.0f; break;
+    case kKeyNudgeLeft: ballmomx += 2.0f; break;
+    case kKeyNudgeRight: ballmomx += -2.0f; break;
+    case kKeyCameraDown:
         cameray++;
-        if (cameray > 240)
-            cameray = 240;
+        if (cameray > kLowestCamera)
+            cameray = kLowestCamera;
         break;
-    case 45:
+    case kKeyCameraUp:
         cameray--;
         if (cameray < 0)
             cameray = 0;

@@ -7,35 +7,14 @@
 #include "platform/modex.h"
 #include "audio/sound.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
-
-struct ScriptedKey {
-    long retrace;
-    int code;
-};
 
 long retraces = 0;
 long palette_loads = 0;
 bool text_mode = true;
 present_fn observer = nullptr;
-std::vector<ScriptedKey> script;  // in typing order
 
-void type_due_keys()
-{
-    size_t n = 0;
-    while (n < script.size() && script[n].retrace <= retraces)
-        key_push(script[n++].code);
-    script.erase(script.begin(), script.begin() + (long)n);
-}
-
-void retrace()
-{
-    retraces++;
-    type_due_keys();
-}
+void retrace() { retraces++; }
 
 void present()
 {
@@ -78,11 +57,7 @@ void x_text_mode()
     text_mode = true;
 }
 
-int kbhit()
-{
-    type_due_keys();
-    return key_waiting();
-}
+int kbhit() { return key_waiting(); }
 
 int getch() { return key_pop(); }
 
@@ -91,18 +66,10 @@ long headless_retraces() { return retraces; }
 long headless_palette_loads() { return palette_loads; }
 bool headless_in_text_mode() { return text_mode; }
 
-void headless_type_at(long at, int code)
-{
-    auto later = std::upper_bound(script.begin(), script.end(), at,
-                                  [](long r, const ScriptedKey& k) { return r < k.retrace; });
-    script.insert(later, ScriptedKey{at, code});
-}
-
 void headless_reset()
 {
     retraces = 0;
     palette_loads = 0;
     observer = nullptr;
-    script.clear();
     key_clear();
 }

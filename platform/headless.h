@@ -13,8 +13,5 @@ long headless_palette_loads();
 // True between x_text_mode and the next x_set_mode, and before the first.
 bool headless_in_text_mode();
 
-// Scripted typing: the code is typed when the retrace count reaches retrace
-// (at that retrace, or at the next kbhit after it).
-void headless_type_at(long retrace, int code);
-// Forgets counters, scripted keys, queued keys and the observer.
+// Forgets counters, queued keys and the observer.
 void headless_reset();

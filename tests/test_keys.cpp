@@ -1,5 +1,6 @@
 // The key table, and the frame loop reading one code per pass.
 #include "game/kelto.h"
+#include "game/keyfeed.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "tests/game_fixture.h"
@@ -58,11 +59,7 @@ TEST(Keys, HeldSpaceHasNoCap)
 
 // The whole loop on the fixture table, keys typed into the keyboard buffer
 // just before the key check of their pass.
-struct typed {
-    long pass;
-    int code;
-};
-std::vector<typed> script;
+keyfeed script;
 struct seen {
     unsigned char c;
     float momx, momy;
@@ -71,12 +68,7 @@ struct seen {
 std::vector<seen> passes;
 long stopat = 0;
 
-void typekeys(long pass)
-{
-    for (const typed& t : script)
-        if (t.pass == pass)
-            key_push(t.code);
-}
+void typekeys(long pass) { script.type(pass); }
 
 bool record(long pass)
 {
@@ -84,17 +76,19 @@ bool record(long pass)
     return pass < stopat;
 }
 
-void play(const std::vector<typed>& keys, long frames)
+void play(const std::vector<keyline>& keys, long frames)
 {
     fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
     std::free(ball);  // the game loads once; the tests load again
     ball = nullptr;
     headless_reset();
-    script = keys;
+    script.start(keys);
     passes.clear();
     stopat = frames;
-    passhooks hooks = {typekeys, record};
-    rungame(&hooks);
+    passobservers watch;
+    watch.keys = {typekeys};
+    watch.playon = record;
+    rungame(watch);
 }
 
 TEST(Loop, OneCodePerPass)
@@ -129,6 +123,66 @@ TEST(Loop, EscapeEndsTheGame)
     play({{2, 0}, {2, 27}}, 1000);  // a scan code of 27 ends it too
     EXPECT_EQ(passes.size(), 3u);
     EXPECT_TRUE(headless_in_text_mode());
+}
+
+// What each observer of a pass sees: the start the picture of the pass
+// before, the keys the picture of its own pass flipped on screen and its key
+// not yet read, the end the key applied.
+struct moment {
+    long retraces;
+    unsigned char c;
+    float momy;
+    bool operator==(const moment& o) const { return retraces == o.retraces && c == o.c && momy == o.momy; }
+};
+std::vector<moment> moments;
+void note(long) { moments.push_back({headless_retraces(), c, ballmomy}); }
+
+TEST(Loop, ObserversSeeThePassInItsOrder)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::free(ball);
+    ball = nullptr;
+    headless_reset();
+    script.start({{2, 32}});
+    moments.clear();
+    passobservers watch;
+    watch.start = {note};
+    watch.keys = {note, typekeys};
+    watch.end = {note};
+    watch.playon = [](long pass) { return pass < 2; };
+    rungame(watch);
+    ASSERT_EQ(moments.size(), 6u);
+    const long loaded = moments[0].retraces;
+    EXPECT_EQ(moments[1].retraces, loaded + 1) << "the flip comes before the keys observers";
+    EXPECT_EQ(moments[3].retraces, loaded + 1) << "pass 2 starts where pass 1 left the screen";
+    EXPECT_EQ(moments[4].c, 0) << "the key is read after the keys observers";
+    EXPECT_EQ(moments[5].c, 32);
+    EXPECT_GT(moments[5].momy, moments[4].momy + 7.9f) << "and applied before the end observers";
+}
+
+// The playtest's unseen passes: the same motion as the game's passes with
+// the same keys, and nothing shown.
+TEST(Loop, UnseenPassesMoveTheBallAsShownOnes)
+{
+    const std::vector<keyline> keys = {{3, 32}, {40, 'a'}, {41, '+'}, {90, 'd'}, {120, 's'}, {150, '-'}};
+    play(keys, 400);
+    const std::vector<seen> shown = passes;
+    resetstate();
+    key_clear();
+    script.start(keys);
+    passes.clear();
+    const long retraces = headless_retraces();
+    passobservers watch;
+    watch.keys = {typekeys};
+    watch.playon = record;
+    EXPECT_EQ(playunseen(watch), 400);
+    EXPECT_EQ(headless_retraces(), retraces) << "nothing flipped or flashed";
+    ASSERT_EQ(passes.size(), shown.size());
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_EQ(passes[i].momx, shown[i].momx) << "pass " << i + 1;
+        EXPECT_EQ(passes[i].momy, shown[i].momy) << "pass " << i + 1;
+        EXPECT_EQ(passes[i].camera, shown[i].camera) << "pass " << i + 1;
+    }
 }
 
 TEST(Loop, NoKeysTheBallFalls)

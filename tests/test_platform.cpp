@@ -2,6 +2,7 @@
 // bitmaps, page offsets, retraces, the palette and the keyboard buffer.
 #include <gtest/gtest.h>
 
+#include "game/keyfeed.h"
 #include "platform/framestore.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
@@ -361,19 +362,22 @@ TEST(KeyQueue, QuitIsForcedIntoAFullQueue)
     EXPECT_EQ(key_pop(), 27);
 }
 
-TEST_F(Platform, ScriptedKeysAreTypedAtTheirRetrace)
+TEST_F(Platform, FedKeysAreTypedAtTheirPass)
 {
-    headless_type_at(2, 'b');
-    headless_type_at(1, 'a');
-    headless_type_at(2, 'c');
+    keyfeed feed;
+    feed.start({{2, 'b'}, {1, 'a'}, {2, 'c'}});
     EXPECT_FALSE(kbhit());
-    x_page_flip(0, 40);
+    feed.type(1);
     ASSERT_TRUE(kbhit());
     EXPECT_EQ(getch(), 'a');
     EXPECT_FALSE(kbhit());
-    x_page_flip(0, 40);
+    EXPECT_FALSE(feed.done());
+    feed.type(2);
     EXPECT_EQ(getch(), 'b');
     EXPECT_EQ(getch(), 'c');
+    EXPECT_TRUE(feed.done());
+    feed.type(3);
+    EXPECT_FALSE(kbhit()) << "each key is typed once";
 }
 
 TEST(Screenshot, NeverOverwritesAndTakesTheFirstFreeNumber)

@@ -1,5 +1,6 @@
 // Recordings: the key-file reader, the recorder watching the frame loop, and
 // a demo feeding it while the keyboard is held.
+#include "game/keyfile.h"
 #include "game/recording.h"
 #include "base/crc32.h"
 #include "platform/screenshotkey.h"
@@ -122,20 +123,18 @@ long takenbefore;
 
 void beforekeys(long pass)
 {
-    recordingbeforekeys(pass);
     takenbefore = key_taken();
     for (const keyline& k : typing)
         if (k.frame == pass)
             key_type(k.code);
 }
 
-bool afterpass(long pass)
+void afterpass(long pass)
 {
     for (long s : shotsat)
         if (s == pass && on_screenshot)
             on_screenshot(("kelto-" + std::to_string(pass) + ".png").c_str());
     rows.push_back({pass, c, ballx, bally, ballmomx, ballmomy, cameray, key_taken() != takenbefore});
-    return recordingafterpass(pass) && pass < 3000;
 }
 
 std::vector<row> play(const std::vector<keyline>& keys, const std::vector<long>& shots = {})
@@ -146,8 +145,15 @@ std::vector<row> play(const std::vector<keyline>& keys, const std::vector<long>&
     typing = keys;
     shotsat = shots;
     rows.clear();
-    passhooks h = {beforekeys, afterpass};
-    rungame(&h);
+    // The player's keys come after the demo's; the screenshots are noted
+    // before the recorder writes the pass's code.
+    passobservers watch;
+    watch.end = {afterpass};
+    watchdemo(&watch);
+    watchrecorder(&watch);
+    watch.keys.push_back(beforekeys);
+    watch.playon = [](long pass) { return pass < 3000; };
+    rungame(watch);
     return rows;
 }
 
@@ -312,7 +318,10 @@ TEST(Recording, NeverOverwritesAFile)
     EXPECT_EQ(fixture::readfile("mine.txt"), mine);
     EXPECT_FALSE(recordopen("no/such/folder/r.txt", &why));
     EXPECT_EQ(why.rfind("cannot make no/such/folder/r.txt: ", 0), 0u) << why;
-    EXPECT_EQ(recordinghooks(), nullptr);
+    passobservers watch;
+    watchdemo(&watch);
+    watchrecorder(&watch);
+    EXPECT_TRUE(watch.start.empty() && watch.keys.empty() && watch.end.empty()) << "nothing watches the game";
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ TEST(Replay, ShotsShowTheScreenAfterTheFlip)
     headless_reset();
     std::free(ball);
     ball = nullptr;
-    passhooks hooks = {
-        [](long pass) {
-            if (pass == 10)
-                key_push(32);
-            shoot(pass);
-        },
-        upto};
-    rungame(&hooks);
+    passobservers watch;
+    watch.keys = {[](long pass) {
+        if (pass == 10)
+            key_push(32);
+        shoot(pass);
+    }};
+    watch.playon = upto;
+    rungame(watch);
     for (auto [pass, name] : {std::pair<int, const char*>{1, "one"}, {25, "two"}, {40, "three"}}) {
         std::string shot = fixture::readfile(std::string(name) + ".png");
         EXPECT_EQ(shot.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;

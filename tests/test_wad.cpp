@@ -105,13 +105,19 @@ TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
     fclose(fp);
 }
 
-// A member runs to the nearest offset above its own, wherever that entry
-// stands in the directory, or to the end of the file.
-TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+// Three members out of directory order, and one beginning past the end.
+std::string threemembers() {
     std::string path = fixture::scratchdir() + "/kelto.dat";
     bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
     for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
     fixture::writefile(path, b);
+    return path;
+}
+
+// A member runs to the nearest offset above its own, wherever that entry
+// stands in the directory, or to the end of the file.
+TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+    const std::string path = threemembers();
     struct Case {
         const char* member;
         size_t max;
@@ -129,6 +135,30 @@ TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
         EXPECT_EQ(std::string(got.begin(), got.end()), c.bytes) << c.member << " " << c.max;
         EXPECT_EQ(fixture::openfds(), fds) << c.member << ": stream left open";
     }
+}
+
+// The same ends as wread reads to, without reading: a member beginning past
+// the archive's end ends before it begins.
+TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds) {
+    const std::string path = threemembers();
+    struct Case {
+        const char* member;
+        bool found;
+        long start, end;
+    } cases[] = {
+        {"first", true, 84, 90}, {"middle", true, 90, 96}, {"last", true, 96, 100},
+        {"far", true, 500, 100}, {"missing", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        long start = -1, end = -1;
+        int fds = fixture::openfds();
+        EXPECT_EQ(wextent(path.c_str(), c.member, &start, &end), c.found) << c.member;
+        EXPECT_EQ(start, c.start) << c.member;
+        EXPECT_EQ(end, c.end) << c.member;
+        EXPECT_EQ(fixture::openfds(), fds) << c.member << ": stream left open";
+    }
+    long start = -1, end = -1;
+    EXPECT_FALSE(wextent((path + ".none").c_str(), "first", &start, &end));
 }
 
 TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {

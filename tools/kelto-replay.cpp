@@ -9,10 +9,10 @@
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
 #include "game/kelto.h"
-#include "game/recording.h"
+#include "game/keyfile.h"
+#include "game/sounds.h"
 #include "platform/framestore.h"
 #include "platform/headless.h"
-#include "platform/keyqueue.h"
 #include "data/png.h"
 #include "tools/replay/soundtrack.h"
 
@@ -39,8 +39,7 @@ long frames = 0;  // 0 until --frames or the keys settle it
 std::string keyspath;
 std::string tracepath;
 std::string wavpath;
-std::vector<keyline> keys;  // in frame order
-size_t nextkey = 0;
+keyfeed keys;
 std::vector<shot> shots;
 FILE* trace = nullptr;
 atomic_temp tracetemp;
@@ -147,7 +146,7 @@ void readkeys(const char* path)
     std::fclose(fp);
     if (!ok)
         clifail(why);
-    keys = rec.keys;
+    keys.start(rec.keys);
 }
 
 // A game that ends itself (a table that does not load) ends the tool too:
@@ -167,17 +166,12 @@ void opentrace()
     std::fputs("frame,ballx,bally,ballmomx,ballmomy,cameray,flash\n", trace);
 }
 
-void beforepass(long)
-{
-    loadsatstart = headless_palette_loads();
-    soundtrack_beforepass();
-}
+void countloads(long) { loadsatstart = headless_palette_loads(); }
 
-void beforekeys(long pass)
+void typekeys(long pass) { keys.type(pass); }
+
+void shoot(long pass)
 {
-    soundtrack_beforekeys();
-    for (; nextkey < keys.size() && keys[nextkey].frame <= pass; nextkey++)
-        key_push(keys[nextkey].code);  // a full keyboard buffer drops it
     for (shot& s : shots)
         if (s.frame == pass) {
             std::vector<unsigned char> indices(kScreenWidth * kScreenHeight);
@@ -187,15 +181,13 @@ void beforekeys(long pass)
         }
 }
 
-bool afterpass(long pass)
+void writetrace(long pass)
 {
     lastpass = pass;
-    soundtrack_afterpass();
     if (trace)
         std::fprintf(trace, "%ld,%.9g,%.9g,%.9g,%.9g,%d,%d\n", pass, (double)ballx, (double)bally,
                      (double)ballmomx, (double)ballmomy, (int)cameray,
                      headless_palette_loads() != loadsatstart ? 1 : 0);
-    return pass < frames;
 }
 
 }  // namespace
@@ -206,7 +198,7 @@ int main(int argc, char** argv)
     if (!keyspath.empty())
         readkeys(keyspath.c_str());
     if (!frames)
-        frames = std::max(600L, keys.empty() ? 0L : keys.back().frame);
+        frames = std::max(600L, keys.keys.empty() ? 0L : keys.keys.back().frame);
     if (!tracepath.empty())
         opentrace();
     headless_reset();
@@ -215,8 +207,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kelto-replay: %s\n", why.c_str());
         return 2;
     }
-    passhooks hooks = {beforekeys, afterpass, beforepass};
-    rungame(&hooks);
+    passobservers watch;
+    if (!wavpath.empty())
+        watchsounds(&watch);
+    watch.start.push_back(countloads);
+    watch.keys.insert(watch.keys.end(), {typekeys, shoot});
+    watch.end.push_back(writetrace);
+    watch.playon = [](long pass) { return pass < frames; };
+    rungame(watch);
     for (const shot& s : shots)
         if (s.frame > lastpass) {
             std::fprintf(stderr, "kelto-replay: no shot of frame %ld: the run ended at pass %ld\n", s.frame, lastpass);

@@ -12,6 +12,7 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadpack.h"
+#include "data/wadread.h"
 #include "platform/modex.h"
 #include "tools/check/check.h"
 
@@ -161,18 +162,12 @@ int notfound(const char* archive, const char* member) {
 }
 
 int cmdextract(const char* archive, const char* member, const char* out) {
-    FILE* fp = wopen(archive, member);
-    if (!fp) return notfound(archive, member);
-    long long start = ftell(fp);
-    fclose(fp);
+    long start, end;
+    if (!wextent(archive, member, &start, &end)) return notfound(archive, member);
     directory dir;
     std::string why;
     if (!readdirectory(archive, &dir, &why)) return fail(archive, why);
-    long long end = (long long)dir.file.size();
-    if (start > end) return fail(archive, std::string(member) + " starts past the end");
-    // No sizes are stored: a member ends where the next one begins.
-    for (const member_tag& tag : dir.entries)
-        if (tag.offset > start && tag.offset < end) end = tag.offset;
+    if (start > end || (size_t)end > dir.file.size()) return fail(archive, std::string(member) + " starts past the end");
     if (!writefile(out, dir.file.data() + start, (size_t)(end - start)))
         return fail(out, "cannot write");
     return 0;

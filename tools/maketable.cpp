@@ -31,10 +31,10 @@ void objectpalette(unsigned char pal[768])
 bool savepicture(const unsigned char* pixels, const unsigned char* pal, const std::string& path,
                  std::vector<unsigned char>* bytes)
 {
-    for (int y = 0; y < kBoardH; y++)
-        for (int x = 0; x < kBoardW; x++)
-            x_put_pix(x, y, 0, pixels[y * kBoardW + x]);
-    if (!save_pcx(path.c_str(), 0, 0, kBoardW, kBoardH, 0, pal))
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++)
+            x_put_pix(x, y, 0, pixels[y * kBoardWidth + x]);
+    if (!save_pcx(path.c_str(), 0, 0, kBoardWidth, kBoardHeight, 0, pal))
         return false;
     FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp)
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string out = argv[1];
-    static unsigned char codes[kBoardSize], parts[kBoardSize], board[kBoardSize];
+    static unsigned char codes[kBoardPixels], parts[kBoardPixels], board[kBoardPixels];
     drawlayout(codes, parts);
     paintboard(codes, parts, board);
 

@@ -158,11 +158,11 @@ inline int run_game_loop(GameMode mode, int warmup, int measured, long xpid)
     gamerun::measured = measured;
     keys_to_type = std::min(measured, kMaxKeys);
     watch.xpid = xpid;
-    passhooks hooks{};
-    hooks.beforekeys = before_keys;
-    hooks.afterpass = after_pass;
-    hooks.beforepass = before_pass;
-    rungame(&hooks);
+    passobservers observers;
+    observers.start = {before_pass};
+    observers.keys = {before_keys};
+    observers.playon = after_pass;
+    rungame(observers);
     if (mode == GameMode::startup)
         return 0;
     if (typist.joinable())

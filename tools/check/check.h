@@ -32,10 +32,6 @@ void checkpaths(const boardmaps& maps, findings& out);
 // The sound members: one that the game cannot play is a warning.
 void checksounds(const char* archive, findings& out);
 
-// Where the bytes of a member end: at the next member's start, or at the
-// archive's end; -1 when the directory holds no such member. *start is
-// where it begins.
-long memberend(const char* archive, const char* name, long* start);
 // The first end bytes of an archive as a file of their own, for the
 // game's readers to try a member on its own bytes; path is empty when the
 // copy could not be made.

@@ -6,14 +6,20 @@
 
 #include "data/pcx.h"
 #include "data/wad.h"
+#include "data/wadread.h"
+#include "game/messages.h"
 #include "tools/check/check.h"
 
 namespace {
 
-const char kNoPalette[] = "the game prints \"Error opening palette file.\" and stops";
-const char kShortPalette[] = "the game prints \"Error reading palette file.\" and stops";
-
 std::string str(long long v) { return std::to_string(v); }
+
+// A palette failure, as the game prints it.
+std::string palettestop(const char* message)
+{
+    const std::string line(message);
+    return "the game prints \"" + line.substr(0, line.find('\n')) + "\" and stops";
+}
 
 void add(findings& out, severity level, int rank, const std::string& member, const std::string& what, int x = -1,
          int y = -1)
@@ -42,7 +48,7 @@ bool checkarchivefile(const char* archive, findings& out)
 {
     FILE* fp = std::fopen(archive, "rb");
     if (!fp) {
-        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + kNoPalette);
+        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + palettestop(kNoPaletteMessage));
         return false;
     }
     WAD header;
@@ -55,7 +61,7 @@ bool checkarchivefile(const char* archive, findings& out)
         why = "its directory of " + str(header.files) + " entries is cut short";
     std::fclose(fp);
     if (!why.empty())
-        add(out, kError, 0, archive, why + ": " + kNoPalette);
+        add(out, kError, 0, archive, why + ": " + palettestop(kNoPaletteMessage));
     return why.empty();
 }
 
@@ -83,12 +89,12 @@ void checkpictures(const char* archive, const boardmaps& maps, findings& out)
             add(out, kError, 2, member,
                 "not a 256-colour picture (" + str(h.bits_per_pixel) + " bits a pixel in " + str(h.color_planes) +
                     " planes): the game reads its bytes as colour indices");
-        if (width != 320 || height != 480)
-            add(out, kError, 2, member, str(width) + " x " + str(height) + ", not 320 x 480");
+        if (width != kBoardWidth || height != kBoardHeight)
+            add(out, kError, 2, member,
+                str(width) + " x " + str(height) + ", not " + str(kBoardWidth) + " x " + str(kBoardHeight));
         const bool drawn = p == 0 ? maps.boarddrawn : maps.objectsdrawn;
-        long start = 0;
-        const long end = memberend(archive, names[p], &start);
-        if (drawn && end >= 0) {
+        long start = 0, end = 0;
+        if (drawn && wextent(archive, names[p], &start, &end)) {
             const cutarchive cut(archive, end);
             if (!cut.path.empty() && !draw_pcx(cut.path.c_str(), names[p], 0))
                 add(out, kError, 2, member,
@@ -108,19 +114,18 @@ void checkpalette(const char* archive, findings& out)
 {
     FILE* fp = wopen(archive, "dirva.pal");
     if (!fp) {
-        add(out, kError, 0, "dirva.pal", std::string("missing: ") + kNoPalette);
+        add(out, kError, 0, "dirva.pal", "missing: " + palettestop(kNoPaletteMessage));
         return;
     }
     const std::string pal = readahead(fp, 768);
     std::fclose(fp);
     if (pal.size() < 768) {
         add(out, kError, 0, "dirva.pal",
-            "only " + str((long long)pal.size()) + " of its 768 bytes are there: " + kShortPalette);
+            "only " + str((long long)pal.size()) + " of its 768 bytes are there: " + palettestop(kShortPaletteMessage));
         return;
     }
-    long start = 0;
-    const long end = memberend(archive, "dirva.pal", &start);
-    if (end >= 0 && end - start < 768)
+    long start = 0, end = 0;
+    if (wextent(archive, "dirva.pal", &start, &end) && end - start < 768)
         add(out, kError, 2, "dirva.pal",
             "only " + str(end - start) + " of its 768 bytes come before the next member: the game takes the "
             "other " + str(768 - (end - start)) + " bytes from that member");
@@ -142,19 +147,19 @@ void checkball(const char* archive, findings& out)
     const std::string member = "ball.pbm";
     FILE* fp = wopen(archive, "ball.pbm");
     if (!fp) {
-        add(out, kError, 0, member, "missing: " + ballstop("ball.pbm", 521));
+        add(out, kError, 0, member, "missing: " + ballstop("ball.pbm", kLineNoMember));
         return;
     }
     const std::string count = readahead(fp, 2);
     if (count.size() < 2) {
         std::fclose(fp);
-        add(out, kError, 0, member, "the archive ends before its 2-byte count: " + ballstop("fread", 522));
+        add(out, kError, 0, member, "the archive ends before its 2-byte count: " + ballstop("fread", kLineNoCount));
         return;
     }
     const int n = (int16_t)((unsigned char)count[0] | (unsigned char)count[1] << 8);
     if (n <= 0) {
         std::fclose(fp);
-        add(out, kError, 0, member, "its count is " + str(n) + ": " + ballstop("malloc", 523));
+        add(out, kError, 0, member, "its count is " + str(n) + ": " + ballstop("malloc", kLineNoItems));
         return;
     }
     const std::string items = readahead(fp, (size_t)n * 402);
@@ -162,7 +167,7 @@ void checkball(const char* archive, findings& out)
     if (items.size() < (size_t)n * 402) {
         add(out, kError, 0, member,
             "its count of " + str(n) + " needs " + str(n * 402LL) + " bytes of bitmaps, the archive holds " +
-                str((long long)items.size()) + ": " + ballstop("fread", 524));
+                str((long long)items.size()) + ": " + ballstop("fread", kLineShortItems));
         return;
     }
     for (int i = 0; i < n; i++) {
@@ -170,18 +175,18 @@ void checkball(const char* archive, findings& out)
         if (4 * item[0] * item[1] > 400) {
             add(out, kError, 0, member,
                 "bitmap " + str(i + 1) + " says " + str(4 * item[0]) + " x " + str(item[1]) +
-                    " pixels, more than its 400: " + ballstop("header", 525));
+                    " pixels, more than its 400: " + ballstop("header", kLineBadHeader));
             return;
         }
     }
-    long start = 0;
-    const long end = memberend(archive, "ball.pbm", &start);
+    long start = 0, end = 0;
+    const bool known = wextent(archive, "ball.pbm", &start, &end);
     const long long need = 2 + n * 402LL;
-    if (end >= 0 && end - start < 2 + 402)
+    if (known && end - start < 2 + 402)
         add(out, kError, 2, member,
             "only " + str(end - start) + " bytes come before the next member, 404 needed for the count and its "
             "first bitmap: the game draws the ball from that member's bytes");
-    else if (end >= 0 && end - start < need)
+    else if (known && end - start < need)
         add(out, kWarning, 6, member,
             "its count of " + str(n) + " needs " + str(need) + " bytes, " + str(end - start) +
                 " come before the next member: the game reads the rest from that member");

@@ -36,7 +36,7 @@ int probesat(int x, int y)
 {
     // The window shows the place with the camera at the top or the bottom;
     // the probes add the two back together.
-    cameray = (short)(y < 240 ? 0 : 240);
+    cameray = (short)(y < kLowestCamera ? 0 : kLowestCamera);
     ballx = (float)x;
     bally = (float)(y - cameray);
     return (bumpedleft() ? kHitLeft : 0) | (bumpedright() ? kHitRight : 0) | (bumpeddown() ? kHitDown : 0) |

@@ -5,18 +5,16 @@
 #include <functional>
 #include <vector>
 
-constexpr int kBoardWidth = 320;
-constexpr int kBoardHeight = 480;
-constexpr int kBoardPixels = kBoardWidth * kBoardHeight;
-constexpr int kBallSize = 13;  // the square the probes look around
+#include "game/board.h"
+
 // Where a ball's top-left corner can be on the board: the window's clamps
-// with the camera anywhere from row 0 to 240.
+// with the camera anywhere from row 0 to kLowestCamera.
 constexpr int kPlaceWidth = kBoardWidth - kBallSize + 1;    // 0-307
 constexpr int kPlaceHeight = kBoardHeight - kBallSize + 1;  // 0-467
 // The ball's first place, in board pixels: window (301, 202) with the
 // bottom of the board in view.
 constexpr int kStartX = 301;
-constexpr int kStartY = 442;
+constexpr int kStartY = 202 + kLowestCamera;
 constexpr int kFlashColour = 189;  // the palette entry a bumper hit lights
 
 // Paints the archive's board picture and then its object picture onto the

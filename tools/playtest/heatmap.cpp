@@ -94,8 +94,8 @@ struct canvas {
 // The board as the game shows it: its tiles, in its palette.
 rgb boardcolour(int x, int y)
 {
-    const unsigned char* tile = backdrop + 1602 * (size_t)(8 * (y / 40) + x / 40);
-    const int c = x % 40, r = y % 40;
+    const unsigned char* tile = backdrop + kTileBytes * (size_t)(kTileColumns * (y / kTileSize) + x / kTileSize);
+    const int c = x % kTileSize, r = y % kTileSize;
     const unsigned char v = tile[2 + (c % 4) * 400 + r * 10 + c / 4];
     return {(double)fs_expand6(pal[3 * v] & 63), (double)fs_expand6(pal[3 * v + 1] & 63),
             (double)fs_expand6(pal[3 * v + 2] & 63)};

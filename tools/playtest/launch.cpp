@@ -1,6 +1,5 @@
-// A launch, played with moveball and applykey exactly as the frame loop
-// calls them; nothing is drawn, since drawing changes nothing the motion
-// reads (the flash only resets bumpercolor, done here the same way).
+// A launch, played through the frame loop's own passes, unseen: nothing is
+// drawn, since drawing changes nothing the motion reads.
 #include "tools/playtest/launch.h"
 
 #include <cmath>
@@ -66,6 +65,64 @@ int bumperhit(place at, const tableview& table)
     return best;
 }
 
+// The launch being played, as its observers see it: the game's state is
+// global, and so is the one launch it plays at a time.
+struct launchwatch {
+    const tableview* table;
+    tally* seen;
+    launchresult r;
+    keyfeed keys;
+    long launched, last;  // the pass of the first key, and the last pass to play
+    place was, anchor, now;
+    int still, inlanefor;
+};
+launchwatch w;
+
+// The ball has moved and the key check is next.
+void moved(long pass)
+{
+    w.now = ballplace();
+    follow(pass, w.was, w.now, *w.seen, w.r);
+    if (bumpercolor > 100) {
+        const int b = bumperhit(w.now, *w.table);
+        if (b >= 0)
+            w.seen->hits[(size_t)b]++;
+    }
+    w.was = w.now;
+}
+
+void typekeys(long pass) { w.keys.type(pass); }
+
+// After the key: on while the ball is away from the lane, or not yet at
+// rest there.
+bool playon(long pass)
+{
+    const place now = w.now;
+    if (std::abs(now.x - w.anchor.x) > 1 || std::abs(now.y - w.anchor.y) > 1)
+        w.anchor = now, w.still = 0;
+    w.still++;
+    // Back in the lane: there and all but still (a ball may creep along the
+    // lane's floor a while before it stops), once the first key has been
+    // typed: before it the ball has not left.
+    const bool inlane = pass > w.launched && std::abs(now.x - w.table->homex) <= kLaneColumns &&
+                        std::abs(now.y - w.table->homey) <= kLaneRows && std::fabs(ballmomx) < kCreep;
+    w.inlanefor = inlane ? w.inlanefor + 1 : 0;
+    if (w.inlanefor == kStillPasses) {
+        w.r.end = kReturned;
+        w.r.passes = (int32_t)(pass - kStillPasses + 1);
+        w.r.x = now.x, w.r.y = now.y;
+        return false;
+    }
+    return pass < w.last;
+}
+
+const passobservers kWatch = [] {
+    passobservers watch;
+    watch.keys = {moved, typekeys};
+    watch.playon = playon;
+    return watch;
+}();
+
 }  // namespace
 
 void tally::add(const tally& other)
@@ -81,51 +138,21 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
 {
     resetstate();
     key_clear();
-    const long last = (keys.empty() ? 0 : keys.back().frame) + frames;
-    launchresult r{launch, kMoving, (int32_t)last, 0, 0, 0, 0, 0, 0};
-    place was = ballplace(), anchor = was;
-    int still = 0, inlanefor = 0;
-    size_t next = 0;
-    const long launched = keys.empty() ? 0 : keys.front().frame;
-    for (long pass = 1; pass <= last; pass++) {
-        bumpercolor = 100;
-        moveball();
-        const place now = ballplace();
-        follow(pass, was, now, seen, r);
-        if (bumpercolor > 100) {
-            const int b = bumperhit(now, table);
-            if (b >= 0)
-                seen.hits[(size_t)b]++;
-        }
-        was = now;
-        // The frame loop's key check: keys due by this pass are typed, and
-        // one waiting code is taken.
-        for (; next < keys.size() && keys[next].frame <= pass; next++)
-            key_push(keys[next].code);
-        if (key_waiting()) {
-            c = (unsigned char)key_pop();
-            applykey(c);
-        }
-        if (std::abs(now.x - anchor.x) > 1 || std::abs(now.y - anchor.y) > 1)
-            anchor = now, still = 0;
-        still++;
-        // Back in the lane: there and all but still (a ball may creep
-        // along the lane's floor a while before it stops), once the first
-        // key has been typed: before it the ball has not left.
-        const bool inlane = pass > launched && std::abs(now.x - table.homex) <= kLaneColumns &&
-                            std::abs(now.y - table.homey) <= kLaneRows && std::fabs(ballmomx) < kCreep;
-        inlanefor = inlane ? inlanefor + 1 : 0;
-        if (inlanefor == kStillPasses) {
-            r.end = kReturned;
-            r.passes = (int32_t)(pass - kStillPasses + 1);
-            r.x = now.x, r.y = now.y;
-            return r;
-        }
-    }
-    r.end = still >= kStillPasses ? kStuck : kMoving;
-    r.x = still >= kStillPasses ? anchor.x : was.x;
-    r.y = still >= kStillPasses ? anchor.y : was.y;
-    return r;
+    w.table = &table;
+    w.seen = &seen;
+    w.keys.start(keys);
+    w.last = (keys.empty() ? 0 : keys.back().frame) + frames;
+    w.launched = keys.empty() ? 0 : keys.front().frame;
+    w.r = launchresult{launch, kMoving, (int32_t)w.last, 0, 0, 0, 0, 0, 0};
+    w.was = w.anchor = w.now = ballplace();
+    w.still = w.inlanefor = 0;
+    playunseen(kWatch);
+    if (w.r.end == kReturned)
+        return w.r;
+    w.r.end = w.still >= kStillPasses ? kStuck : kMoving;
+    w.r.x = w.still >= kStillPasses ? w.anchor.x : w.was.x;
+    w.r.y = w.still >= kStillPasses ? w.anchor.y : w.was.y;
+    return w.r;
 }
 
 tableview viewtable()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/recording.h"
+#include "game/keyfeed.h"
 #include "tools/kit/board.h"
 
 enum launchend : int32_t { kReturned, kStuck, kMoving };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/atomicfile.h"
+#include "game/kelto.h"
 #include "tools/playtest/script.h"
 
 namespace {

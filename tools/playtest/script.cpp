@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "game/keys.h"
+
 namespace {
 
 struct dice {
@@ -33,17 +35,17 @@ std::vector<keyline> launchscript(uint64_t seed, long launch)
     const long spaces = kind < 45 ? 1 : kind < 75 ? 2 + d.below(2) : kind < 90 ? 4 + d.below(3) : 2 + d.below(4);
     const long gap = kind < 90 ? 1 : 2;
     for (long i = 0, at = first; i < spaces; i++, at += gap + (kind < 90 ? 0 : d.below(3)))
-        type(at, ' ');
+        type(at, kKeyLaunch);
     if (d.chance(25))
         for (long i = 0, n = 1 + d.below(2); i < n; i++)
-            type(first + 30 + d.below(600), ' ');
+            type(first + 30 + d.below(600), kKeyLaunch);
     for (long i = 0, n = d.below(4); i < n; i++) {
         const long which = d.below(10);
-        type(first + 20 + d.below(900), which < 4 ? 'a' : which < 8 ? 'd' : 's');
+        type(first + 20 + d.below(900), which < 4 ? kKeyNudgeLeft : which < 8 ? kKeyNudgeRight : kKeyNudgeUp);
     }
     if (d.chance(20))
         for (long i = 0, n = 1 + d.below(3); i < n; i++)
-            type(first + d.below(600), d.chance(50) ? '+' : '-');
+            type(first + d.below(600), d.chance(50) ? kKeyCameraDown : kKeyCameraUp);
     std::stable_sort(keys.begin(), keys.end(), [](const keyline& a, const keyline& b) { return a.frame < b.frame; });
     return keys;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/recording.h"
+#include "game/keyfeed.h"
 
 // A launch from rest in the lane: a space or several, and perhaps later
 // spaces, nudges (a, d, s) and camera keys (+, -), all within the first

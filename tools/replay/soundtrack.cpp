@@ -70,24 +70,6 @@ bool soundtrack_open(const std::string& path, std::string* why)
     return true;
 }
 
-void soundtrack_beforepass()
-{
-    if (wav)
-        soundbeforepass();
-}
-
-void soundtrack_beforekeys()
-{
-    if (wav)
-        soundbeforekeys();
-}
-
-void soundtrack_afterpass()
-{
-    if (wav)
-        soundafterpass();
-}
-
 bool soundtrack_close(bool keep)
 {
     if (!wav)

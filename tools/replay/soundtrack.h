@@ -6,13 +6,9 @@
 #include <string>
 
 // Loads the sounds of tablepath and begins the track; false (nothing
-// created) with the reason in *why if the file cannot be written.
+// created) with the reason in *why if the file cannot be written. The
+// game's sound observers (watchsounds) then play into the track.
 bool soundtrack_open(const std::string& path, std::string* why);
-
-// The pass hooks, as game/sounds.h has them; nothing before soundtrack_open.
-void soundtrack_beforepass();
-void soundtrack_beforekeys();
-void soundtrack_afterpass();
 
 // Ends the track after the last pass. keep false, or a failed write (said on
 // standard error), leaves the target as it was; returns whether it was

@@ -13,8 +13,8 @@ const unsigned char* gcodes;
 
 void dot(int x, int y, int colour)
 {
-    if (x >= 0 && y >= 0 && x < kBoardW && y < kBoardH && gcodes[y * kBoardW + x] == kFree)
-        gboard[y * kBoardW + x] = (unsigned char)colour;
+    if (x >= 0 && y >= 0 && x < kBoardWidth && y < kBoardHeight && gcodes[y * kBoardWidth + x] == kFree)
+        gboard[y * kBoardWidth + x] = (unsigned char)colour;
 }
 
 // A round insert light: a glowing lens with a bright centre.

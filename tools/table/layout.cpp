@@ -40,22 +40,22 @@ void fillpoly(const Poly& p, unsigned char code, unsigned char part)
         x0 = std::fmin(x0, q.x), x1 = std::fmax(x1, q.x);
         y0 = std::fmin(y0, q.y), y1 = std::fmax(y1, q.y);
     }
-    for (int y = std::max(0, (int)y0); y <= std::min(kBoardH - 1, (int)y1); y++)
-        for (int x = std::max(0, (int)x0); x <= std::min(kBoardW - 1, (int)x1); x++)
+    for (int y = std::max(0, (int)y0); y <= std::min(kBoardHeight - 1, (int)y1); y++)
+        for (int x = std::max(0, (int)x0); x <= std::min(kBoardWidth - 1, (int)x1); x++)
             if (inside(p, (float)x + 0.5f, (float)y + 0.5f)) {
-                gcodes[y * kBoardW + x] = code;
-                gparts[y * kBoardW + x] = part;
+                gcodes[y * kBoardWidth + x] = code;
+                gparts[y * kBoardWidth + x] = part;
             }
 }
 
 void fillcircle(float cx, float cy, float r, unsigned char code, unsigned char part)
 {
-    for (int y = std::max(0, (int)(cy - r)); y <= std::min(kBoardH - 1, (int)(cy + r)); y++)
-        for (int x = std::max(0, (int)(cx - r)); x <= std::min(kBoardW - 1, (int)(cx + r)); x++) {
+    for (int y = std::max(0, (int)(cy - r)); y <= std::min(kBoardHeight - 1, (int)(cy + r)); y++)
+        for (int x = std::max(0, (int)(cx - r)); x <= std::min(kBoardWidth - 1, (int)(cx + r)); x++) {
             float dx = (float)x + 0.5f - cx, dy = (float)y + 0.5f - cy;
             if (dx * dx + dy * dy <= r * r) {
-                gcodes[y * kBoardW + x] = code;
-                gparts[y * kBoardW + x] = part;
+                gcodes[y * kBoardWidth + x] = code;
+                gparts[y * kBoardWidth + x] = part;
             }
         }
 }
@@ -112,8 +112,8 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
 {
     gcodes = codes;
     gparts = parts;
-    std::memset(codes, kWall, kBoardSize);
-    std::memset(parts, PartWall, kBoardSize);
+    std::memset(codes, kWall, kBoardPixels);
+    std::memset(parts, PartWall, kBoardPixels);
     drawplayfield();
 
     // The lane's inner wall. Its top is a kicker leaning down to the playfield,

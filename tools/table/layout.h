@@ -2,10 +2,7 @@
 // the 320x480 board, rasterised into the object codes the game collides with
 // and into part numbers that the painter shades by.
 #pragma once
-
-constexpr int kBoardW = 320;
-constexpr int kBoardH = 480;
-constexpr int kBoardSize = kBoardW * kBoardH;
+#include "game/board.h"
 
 // Object codes, as the game reads them.
 constexpr unsigned char kFree = 0;
@@ -32,5 +29,5 @@ extern const int kBumperCount;
 constexpr int kLaneFootX = 301;
 constexpr int kLaneFootY = 442;
 
-// Fills codes and parts (kBoardSize bytes each).
+// Fills codes and parts (kBoardPixels bytes each).
 void drawlayout(unsigned char* codes, unsigned char* parts);

@@ -28,9 +28,9 @@ int shade(int first, int n, float v, int x, int y)
 
 bool solid(int x, int y)
 {
-    if (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH)
+    if (x < 0 || y < 0 || x >= kBoardWidth || y >= kBoardHeight)
         return true;
-    return gcodes[y * kBoardW + x] != kFree;
+    return gcodes[y * kBoardWidth + x] != kFree;
 }
 
 // Two-pass chamfer distance from every pixel with edge 0 to the nearest one
@@ -38,20 +38,20 @@ bool solid(int x, int y)
 void chamfer(std::vector<float>& map, const std::vector<bool>& edge)
 {
     constexpr float cap = 12, diag = 1.414f;
-    map.assign(kBoardSize, 0);
-    for (int i = 0; i < kBoardSize; i++)
+    map.assign(kBoardPixels, 0);
+    for (int i = 0; i < kBoardPixels; i++)
         map[i] = edge[i] ? 0 : cap;
     auto at = [&map](int x, int y) {
-        return (x < 0 || y < 0 || x >= kBoardW || y >= kBoardH) ? cap : map[y * kBoardW + x];
+        return (x < 0 || y < 0 || x >= kBoardWidth || y >= kBoardHeight) ? cap : map[y * kBoardWidth + x];
     };
-    for (int y = 0; y < kBoardH; y++)
-        for (int x = 0; x < kBoardW; x++) {
-            float& d = map[y * kBoardW + x];
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++) {
+            float& d = map[y * kBoardWidth + x];
             d = std::min({d, at(x - 1, y) + 1, at(x, y - 1) + 1, at(x - 1, y - 1) + diag, at(x + 1, y - 1) + diag});
         }
-    for (int y = kBoardH - 1; y >= 0; y--)
-        for (int x = kBoardW - 1; x >= 0; x--) {
-            float& d = map[y * kBoardW + x];
+    for (int y = kBoardHeight - 1; y >= 0; y--)
+        for (int x = kBoardWidth - 1; x >= 0; x--) {
+            float& d = map[y * kBoardWidth + x];
             d = std::min({d, at(x + 1, y) + 1, at(x, y + 1) + 1, at(x + 1, y + 1) + diag, at(x - 1, y + 1) + diag});
         }
 }
@@ -60,11 +60,11 @@ void chamfer(std::vector<float>& map, const std::vector<bool>& edge)
 // inset: how far inside the steel from anything else, for its trim.
 void measuredepth()
 {
-    std::vector<bool> edge(kBoardSize);
-    for (int i = 0; i < kBoardSize; i++)
+    std::vector<bool> edge(kBoardPixels);
+    for (int i = 0; i < kBoardPixels; i++)
         edge[i] = gcodes[i] == kFree;
     chamfer(depth, edge);
-    for (int i = 0; i < kBoardSize; i++)
+    for (int i = 0; i < kBoardPixels; i++)
         edge[i] = gparts[i] != PartWall;
     chamfer(inset, edge);
 }
@@ -74,8 +74,8 @@ void measuredepth()
 float facing(int x, int y)
 {
     auto at = [](int px, int py) {
-        px = std::clamp(px, 0, kBoardW - 1), py = std::clamp(py, 0, kBoardH - 1);
-        return std::min(depth[py * kBoardW + px], 4.f);
+        px = std::clamp(px, 0, kBoardWidth - 1), py = std::clamp(py, 0, kBoardHeight - 1);
+        return std::min(depth[py * kBoardWidth + px], 4.f);
     };
     float gx = at(x + 1, y) - at(x - 1, y), gy = at(x, y + 1) - at(x, y - 1);
     return (gx + gy) * 0.35f;
@@ -84,8 +84,8 @@ float facing(int x, int y)
 // Chrome-edged rails round dark brushed panels with a gold pinstripe inset.
 void paintsteel(int x, int y)
 {
-    float d = depth[y * kBoardW + x], in = inset[y * kBoardW + x];
-    int at = y * kBoardW + x;
+    float d = depth[y * kBoardWidth + x], in = inset[y * kBoardWidth + x];
+    int at = y * kBoardWidth + x;
     if (in >= 6.5f && in < 7.5f) {
         gboard[at] = (unsigned char)shade(kGoldRamp, kRampSize, 0.55f + facing(x, y), x, y);
         return;
@@ -101,13 +101,13 @@ void paintsteel(int x, int y)
 // Rubber faces (which flash) along the free side, red plastic behind them.
 void paintkicker(int x, int y)
 {
-    float d = depth[y * kBoardW + x];
+    float d = depth[y * kBoardWidth + x];
     if (d < 3.5f) {
-        gboard[y * kBoardW + x] = kRubber;
+        gboard[y * kBoardWidth + x] = kRubber;
         return;
     }
     float v = d < 5 ? 0.9f : 0.45f + facing(x, y) + 0.08f * (float)(((x + y) / 6) & 1);
-    gboard[y * kBoardW + x] = (unsigned char)shade(kPlasticRamp, kRampSize, v, x, y);
+    gboard[y * kBoardWidth + x] = (unsigned char)shade(kPlasticRamp, kRampSize, v, x, y);
 }
 
 void paintbumper(int x, int y, const Bumper& b)
@@ -115,7 +115,7 @@ void paintbumper(int x, int y, const Bumper& b)
     float dx = (float)x + 0.5f - b.x, dy = (float)y + 0.5f - b.y;
     float d = std::sqrt(dx * dx + dy * dy);
     float lit = (-dx - dy) / (d + 0.01f);  // -1.4 .. 1.4, upper left bright
-    int at = y * kBoardW + x;
+    int at = y * kBoardWidth + x;
     if (d > b.r - 2.5f)
         gboard[at] = (unsigned char)shade(kRimRamp, kRampSize, 0.5f + 0.35f * lit, x, y);
     else if (d > b.r - 5.5f && d < b.r - 3.5f && lit > 0.9f)
@@ -133,12 +133,12 @@ void paintbumper(int x, int y, const Bumper& b)
 void paintfree(int x, int y)
 {
     float fx = ((float)x - 160) / 200, fy = ((float)y - 150) / 300;
-    float v = 0.62f - 0.55f * std::sqrt(fx * fx + fy * fy) - 0.15f * (float)y / kBoardH;
+    float v = 0.62f - 0.55f * std::sqrt(fx * fx + fy * fy) - 0.15f * (float)y / kBoardHeight;
     if (solid(x - 3, y - 4) || solid(x - 2, y - 2))
         v *= 0.45f;
     else if ((x * 73 + y * 151 + (x * y) % 7) % 211 == 0)
         v += 0.3f;  // a scatter of glints in the paint
-    gboard[y * kBoardW + x] = (unsigned char)shade(kPlayRamp, kRampSize, v, x, y);
+    gboard[y * kBoardWidth + x] = (unsigned char)shade(kPlayRamp, kRampSize, v, x, y);
 }
 
 }  // namespace
@@ -147,9 +147,9 @@ void paintboard(const unsigned char* codes, const unsigned char* parts, unsigned
 {
     gcodes = codes, gparts = parts, gboard = board;
     measuredepth();
-    for (int y = 0; y < kBoardH; y++)
-        for (int x = 0; x < kBoardW; x++) {
-            unsigned char part = parts[y * kBoardW + x];
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++) {
+            unsigned char part = parts[y * kBoardWidth + x];
             if (part == PartFree)
                 paintfree(x, y);
             else if (part == PartWall)
