@@ -2,17 +2,17 @@
 // that ends the program when one cannot be read.
 #include "data/wad.h"
 #include "game/kelto.h"
+#include "platform/heap.h"
 #include "platform/modex.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 void (*fatalexit)(int status) = std::exit;
 
 void error(const char* input, int inputline, const char* dateconst, const char* timeconst, const char* errortype)
 {
-    std::printf("Available Memmory %u\n", (unsigned)mallinfo2().fordblks);
+    std::printf("Available Memmory %u\n", (unsigned)free_heap_bytes());
     x_text_mode();
     std::printf("%s error in %s compiled at %s on %s on line %d", errortype, input, timeconst, dateconst, inputline);
     fatalexit(255);

@@ -1,10 +1,10 @@
-// The headless display: the frame store with no window and no waiting. Each
+// The null driver: the frame store with no window and no waiting. Each
 // retrace is counted and the picture shown from it handed to an observer, so
 // tests and the replay tool see exactly what a player would.
-#include "platform/headless.h"
+#include "platform/driver.h"
 #include "platform/framestore.h"
+#include "platform/headless.h"
 #include "platform/keyqueue.h"
-#include "platform/modex.h"
 #include "platform/sound.h"
 
 #include <algorithm>
@@ -19,7 +19,6 @@ struct ScriptedKey {
 
 long retraces = 0;
 long palette_loads = 0;
-bool text_mode = true;
 present_fn observer = nullptr;
 std::vector<ScriptedKey> script;  // in typing order
 
@@ -31,14 +30,23 @@ void type_due_keys()
     script.erase(script.begin(), script.begin() + (long)n);
 }
 
-void retrace()
+}  // namespace
+
+bool driver_open(std::string*) { return true; }
+void driver_close() {}
+
+void driver_wait_retrace()
 {
     retraces++;
     type_due_keys();
 }
 
-void present()
+// Every retrace is seen, whether or not its picture is new.
+void driver_retrace(bool flip)
 {
+    if (!flip)
+        palette_loads++;
+    sound_retrace(flip);
     if (!observer)
         return;
     static unsigned char window[kScreenWidth * kScreenHeight];
@@ -46,50 +54,16 @@ void present()
     observer(retraces, window, framepalette);
 }
 
-}  // namespace
-
-int x_set_mode(int, int)
-{
-    fs_reset();
-    text_mode = false;
-    return 1;
-}
-
-void x_page_flip(int x, int y)
-{
-    retrace();
-    fs_flip(x, y);
-    sound_retrace(true);
-    present();
-}
-
-void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color)
-{
-    retrace();
-    fs_load_palette(palette, num_colors, start_color);
-    palette_loads++;
-    sound_retrace(false);
-    present();
-}
-
-void x_text_mode()
-{
-    fs_clear();
-    text_mode = true;
-}
-
-int kbhit()
-{
-    type_due_keys();
-    return key_waiting();
-}
-
-int getch() { return key_pop(); }
+void driver_present() {}
+void driver_flipped() {}
+void driver_flash() {}
+void driver_pump() { type_due_keys(); }
+bool driver_can_wait() { return false; }
 
 void headless_on_present(present_fn fn) { observer = fn; }
 long headless_retraces() { return retraces; }
 long headless_palette_loads() { return palette_loads; }
-bool headless_in_text_mode() { return text_mode; }
+bool headless_in_text_mode() { return modex_in_text_mode(); }
 
 void headless_type_at(long at, int code)
 {
