@@ -37,6 +37,12 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
 // read gives 0.
 void x_put_pix(int x, int y, int page, int color);
 int x_get_pix(int x, int y, int page);
+// A row of count pixels from (x, y) of the page, as count x_put_pix calls
+// from left to right would draw it (so a row wider than the page runs on).
+void x_put_row(int x, int y, int page, const unsigned char* pixels, long long count);
+// Rows of the frame store from the page's first row on: from row
+// x_page_rows(page) of the page down, no pixel lands in the store.
+int x_page_rows(int page);
 
 // Waits for the start of the next retrace (one already in progress does not
 // count), then loads num_colors entries from start_color on; the display keeps
