@@ -39,7 +39,3 @@ void driver_pump();
 
 // True when getch may wait for a key: there is a display to type at.
 bool driver_can_wait();
-
-// What the Mode X layer tells its driver: true between x_text_mode and the
-// next x_set_mode, and before the first.
-bool modex_in_text_mode();

@@ -38,8 +38,6 @@ bool lights_up(const unsigned char* palette, int num_colors, int start_color)
 
 }  // namespace
 
-bool modex_in_text_mode() { return textmode; }
-
 int x_set_mode(int, int)
 {
     fs_reset();

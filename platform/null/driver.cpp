@@ -19,6 +19,7 @@ struct ScriptedKey {
 
 long retraces = 0;
 long palette_loads = 0;
+bool text_mode = true;
 present_fn observer = nullptr;
 std::vector<ScriptedKey> script;  // in typing order
 
@@ -32,8 +33,13 @@ void type_due_keys()
 
 }  // namespace
 
-bool driver_open(std::string*) { return true; }
-void driver_close() {}
+bool driver_open(std::string*)
+{
+    text_mode = false;
+    return true;
+}
+
+void driver_close() { text_mode = true; }
 
 void driver_wait_retrace()
 {
@@ -63,7 +69,7 @@ bool driver_can_wait() { return false; }
 void headless_on_present(present_fn fn) { observer = fn; }
 long headless_retraces() { return retraces; }
 long headless_palette_loads() { return palette_loads; }
-bool headless_in_text_mode() { return modex_in_text_mode(); }
+bool headless_in_text_mode() { return text_mode; }
 
 void headless_type_at(long at, int code)
 {

@@ -14,5 +14,3 @@ EMSCRIPTEN_KEEPALIVE int web_key_scan(int scancode) { return key_push_scan(scanc
 
 // The page's keys arrive on their own, between frames.
 void driver_pump() {}
-// With nothing shown there is nothing to type at.
-bool driver_can_wait() { return !modex_in_text_mode(); }

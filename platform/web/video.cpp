@@ -11,10 +11,19 @@ EM_JS(void, web_draw, (const void* pixels, int bytes), { Module.keltoDraw(HEAPU8
 EM_JS(void, web_blank, (), { Module.keltoBlank(); });
 EM_JS(void, web_passed, (), { Module.keltoPassed(); });
 
-bool driver_open(std::string*) { return true; }
+namespace {
+bool showing = false;  // the canvas shows the game
+}
+
+bool driver_open(std::string*)
+{
+    showing = true;
+    return true;
+}
 
 void driver_close()
 {
+    showing = false;
     picture_forget();
     web_blank();
 }
@@ -32,4 +41,6 @@ void driver_present()
 }
 
 void driver_flipped() {}
+// With nothing shown there is nothing to type at.
+bool driver_can_wait() { return showing; }
 void driver_flash() {}
