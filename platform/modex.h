@@ -1,7 +1,8 @@
 // The game's view of the display and keyboard: a Mode X frame store with two
 // pages, a six-bit palette, a vertical retrace at the display's refresh rate,
 // and the console keyboard. Which display stands behind it is decided when a
-// binary is linked (SDL2 window or headless).
+// binary is linked: a driver (platform/driver.h) of an SDL2 window, a web
+// page or none at all.
 #pragma once
 
 // Page offsets: 80 x the page's first row in the frame store. Page 0 is at 0,

@@ -16,7 +16,7 @@ void palette_pixels(const unsigned char* palette, pixel_layout layout, uint32_t 
 {
     unsigned char rgb[768];
     fs_palette_rgb(palette, rgb);
-    const uint32_t alpha = 0xffu << (48 - layout.red - layout.green - layout.blue);
+    const uint32_t alpha = 0xffu << layout.alpha;
     for (int i = 0; i < 256; i++)
         colour[i] = alpha | (uint32_t)rgb[3 * i] << layout.red | (uint32_t)rgb[3 * i + 1] << layout.green |
                     (uint32_t)rgb[3 * i + 2] << layout.blue;

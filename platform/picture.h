@@ -8,13 +8,13 @@
 #pragma once
 #include <cstdint>
 
-// How a screen lays out a 32-bit pixel: the shift of each 8-bit component,
-// with alpha full in the byte that is left.
+// How a screen lays out a 32-bit pixel: the shift of each 8-bit component;
+// alpha is always full.
 struct pixel_layout {
-    int red, green, blue;
+    int red, green, blue, alpha;
 };
-constexpr pixel_layout kArgbWords = {16, 8, 0};  // 0xAARRGGBB words (SDL's RGB888)
-constexpr pixel_layout kRgbaBytes = {0, 8, 16};  // R, G, B, A in memory (a canvas's ImageData)
+constexpr pixel_layout kArgbWords = {16, 8, 0, 24};  // 0xAARRGGBB words (SDL's RGB888)
+constexpr pixel_layout kRgbaBytes = {0, 8, 16, 24};  // R, G, B, A in memory (a canvas's ImageData)
 
 // The palette's 256 colours as 32-bit pixels of that layout, each component
 // at full intensity for 63 (fs_expand6).

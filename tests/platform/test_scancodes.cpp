@@ -7,27 +7,31 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// keys.js's SCAN table, name: code.
+// keys.js's SCAN table, name: code, read as `const SCAN = { Name: code, ... }`.
 std::map<std::string, int> web_table()
 {
     std::ifstream in(KELTO_SOURCE_DIR "/platform/web/keys.js");
     std::stringstream text;
     text << in.rdbuf();
     std::string s = text.str();
-    std::smatch block;
     std::map<std::string, int> out;
-    if (!std::regex_search(s, block, std::regex(R"(const SCAN = \{([^}]*)\})")))
+    size_t from = s.find("const SCAN = {"), to = s.find('}', from);
+    if (from == std::string::npos || to == std::string::npos)
         return out;
-    std::string body = block[1];
-    std::regex entry(R"((\w+): (\d+))");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it)
-        out[(*it)[1]] = std::stoi((*it)[2]);
+    std::stringstream body(s.substr(from + 14, to - from - 14));
+    std::string entry;
+    while (std::getline(body, entry, ',')) {
+        size_t colon = entry.find(':');
+        size_t start = entry.find_first_not_of(" \n");
+        if (colon == std::string::npos || start >= colon)
+            continue;
+        out[entry.substr(start, colon - start)] = std::stoi(entry.substr(colon + 1));
+    }
     return out;
 }
 
