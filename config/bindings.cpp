@@ -1,4 +1,5 @@
 #include "config/bindings.h"
+#include "platform/scancodes.h"
 
 #include <strings.h>
 
@@ -14,17 +15,11 @@ struct named_input {
     int input;
 };
 
-// Keys by name: those without a character give their scan code, as the PC's
-// BIOS numbers them; a single printable character names its own key. F7-F9,
-// F11 and F12 are the window's own (volume, full screen, screenshot).
+// Keys by name: those without a character are named in platform/scancodes.h
+// (F7-F9, F11 and F12 are the window's own: volume, full screen,
+// screenshot); a single printable character names its own key.
 const named_input named[] = {
-    {"up", kScanInput + 72},       {"down", kScanInput + 80},     {"left", kScanInput + 75},
-    {"right", kScanInput + 77},    {"home", kScanInput + 71},     {"end", kScanInput + 79},
-    {"pageup", kScanInput + 73},   {"pagedown", kScanInput + 81}, {"insert", kScanInput + 82},
-    {"delete", kScanInput + 83},   {"f1", kScanInput + 59},       {"f2", kScanInput + 60},
-    {"f3", kScanInput + 61},       {"f4", kScanInput + 62},       {"f5", kScanInput + 63},
-    {"f6", kScanInput + 64},       {"f10", kScanInput + 68},      {"enter", 13},
-    {"tab", 9},                    {"backspace", 8},
+    {"enter", 13},                 {"tab", 9},                    {"backspace", 8},
     {"pad_a", kPadInput + pad_a},  {"pad_b", kPadInput + pad_b},  {"pad_x", kPadInput + pad_x},
     {"pad_y", kPadInput + pad_y},  {"pad_guide", kPadInput + pad_guide},
     {"pad_leftstick", kPadInput + pad_leftstick}, {"pad_rightstick", kPadInput + pad_rightstick},
@@ -44,6 +39,9 @@ bool reserved(int input)
 
 const char* name_of(int input, char* one)
 {
+    for (const scan_code& k : scan_codes)
+        if (k.bindable && kScanInput + k.scan == input)
+            return k.name;
     for (const named_input& n : named)
         if (n.input == input)
             return n.name;
@@ -57,6 +55,9 @@ int input_named(const std::string& word)
 {
     if (word.size() == 1 && word[0] > 32 && word[0] < 127)
         return (unsigned char)word[0];
+    for (const scan_code& k : scan_codes)
+        if (k.bindable && strcasecmp(word.c_str(), k.name) == 0)
+            return kScanInput + k.scan;
     for (const named_input& n : named)
         if (strcasecmp(word.c_str(), n.name) == 0)
             return n.input;
@@ -124,8 +125,11 @@ std::string bind_format(const int inputs[kMaxBindings + 1])
 std::string bind_names()
 {
     std::string s;
+    for (const scan_code& k : scan_codes)
+        if (k.bindable)
+            s += (s.empty() ? "" : " ") + std::string(k.name);
     for (const named_input& n : named)
-        s += (s.empty() ? "" : " ") + std::string(n.name);
+        s += " " + std::string(n.name);
     return s;
 }
 

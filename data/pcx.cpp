@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "data/wad.h"
-#include "platform/framestore.h"
 #include "platform/modex.h"
 
 namespace {
@@ -79,14 +78,6 @@ bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long 
     return skipline(fp, linepos, totalbps);
 }
 
-// Columns [from, to) of row y of the page: the pixels of the row that land in
-// the frame store (all others are dropped by x_put_pix).
-void landing(int page, int y, long long width, long long* from, long long* to) {
-    int64_t start = fs_pixel_index(0, y, page);
-    *from = std::max<long long>(0, -start);
-    *to = std::min<long long>(width, kStoreSize - start);
-}
-
 }  // namespace
 
 int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebase) {
@@ -112,13 +103,12 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     for (long long i = 0; whole && i < size.height; ++i) whole = skipline(fp, 0, size.totalbps);
     if (whole) whole = fseek(fp, start, SEEK_SET) == 0;
     int height = (int)size.height, page = (int)Pagebase;
-    for (int y = 0; whole && y < height && fs_pixel_index(0, y, page) < kStoreSize; ++y) {
+    int rows = std::min(height, x_page_rows(page));
+    for (int y = 0; whole && y < rows; ++y) {
         // The file was whole a moment ago: only a file changed in between
         // fails here, and leaves the rows drawn so far.
         whole = decodeline(fp, line, size.width, size.totalbps);
-        long long from, to;
-        landing(page, y, size.width, &from, &to);
-        for (long long x = from; whole && x < to; ++x) x_put_pix((int)x, y, page, line[x]);
+        if (whole) x_put_row(0, y, page, line, size.width);
     }
     funlockfile(fp);
     fclose(fp);

@@ -3,17 +3,17 @@
 #include "data/wad.h"
 #include "game/kelto.h"
 #include "game/messages.h"
+#include "platform/heap.h"
 #include "platform/modex.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 
 void (*fatalexit)(int status) = std::exit;
 
 void error(const char* input, int inputline, const char* dateconst, const char* timeconst, const char* errortype)
 {
-    std::printf(kFreeMemoryMessage, (unsigned)mallinfo2().fordblks);
+    std::printf(kFreeMemoryMessage, (unsigned)free_heap_bytes());
     x_text_mode();
     std::printf(kFatalMessage, errortype, input, timeconst, dateconst, inputline);
     fatalexit(255);

@@ -1,6 +1,6 @@
-// The state every backend shares: the frame store, the palette in force and
-// where the display starts. Only backends, the picture reader (which skips
-// what cannot land in the store) and tests include this.
+// The state every driver shares: the frame store, the palette in force and
+// where the display starts. Only the Mode X layer, its drivers, the tools
+// that read the screen and tests include this.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The headless backend's controls for tests and tools: no window, no waiting.
+// The null driver's controls for tests and tools (platform/null): no window,
+// no waiting.
 #pragma once
 
 // Called at every retrace with the picture shown from it: 320x240 colour

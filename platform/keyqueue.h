@@ -19,7 +19,7 @@ void key_clear();
 // check took a code shows as one more.
 long key_taken();
 
-// The keyboard's way in: backends queue what the player types through
+// The keyboard's way in: drivers queue what the player types through
 // these. While a recording plays the keyboard is held, and what it types is
 // dropped, but for Escape, which still ends the game.
 bool key_type(int code);

@@ -1,7 +1,8 @@
 // The game's view of the display and keyboard: a Mode X frame store with two
 // pages, a six-bit palette, a vertical retrace at the display's refresh rate,
 // and the console keyboard. Which display stands behind it is decided when a
-// binary is linked (SDL2 window or headless).
+// binary is linked: a driver (platform/driver.h) of an SDL2 window, a web
+// page or none at all.
 #pragma once
 
 // Page offsets: 80 x the page's first row in the frame store. Page 0 is at 0,
@@ -37,6 +38,12 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
 // read gives 0.
 void x_put_pix(int x, int y, int page, int color);
 int x_get_pix(int x, int y, int page);
+// A row of count pixels from (x, y) of the page, as count x_put_pix calls
+// from left to right would draw it (so a row wider than the page runs on).
+void x_put_row(int x, int y, int page, const unsigned char* pixels, long long count);
+// Rows of the frame store from the page's first row on: from row
+// x_page_rows(page) of the page down, no pixel lands in the store.
+int x_page_rows(int page);
 
 // Waits for the start of the next retrace (one already in progress does not
 // count), then loads num_colors entries from start_color on; the display keeps

@@ -5,6 +5,7 @@
 #include "platform/framestore.h"
 #include "platform/modex.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
@@ -219,6 +220,16 @@ int x_get_pix(int x, int y, int page)
     int64_t at = fs_pixel_index(x, y, page);
     return fs_in_store(at) ? framestore[at] : 0;
 }
+
+void x_put_row(int x, int y, int page, const unsigned char* pixels, long long count)
+{
+    int64_t start = fs_pixel_index(x, y, page);
+    int64_t from = std::max<int64_t>(0, -start), to = std::min<int64_t>(count, kStoreSize - start);
+    if (from < to)
+        std::memcpy(framestore + start + from, pixels + from, (size_t)(to - from));
+}
+
+int x_page_rows(int page) { return kStoreRows - page / 80; }
 
 void x_put_pbm(int x, int y, int page, const unsigned char* bitmap) { put_pbm<false>(x, y, page, bitmap); }
 

@@ -22,7 +22,8 @@ UNITS = [
     ("cmdline", ["cmdline/*"]),
     ("audio", ["audio/*"]),
     ("config", ["config/*"]),
-    ("drivers", ["platform/sdl/*", "platform/web/*", "platform/headless.*", "platform/screenshots.*"]),
+    ("drivers", ["platform/sdl/*", "platform/web/*", "platform/null/*", "platform/headless.*",
+                 "platform/screenshots.*"]),
     ("platform", ["platform/*"]),
     ("data", ["data/*"]),
     ("game", ["game/*"]),
@@ -30,15 +31,16 @@ UNITS = [
     ("tests", ["tests/*", "bench/*", "fuzz/*"]),
 ]
 
-# Which unit may include which, besides itself. audio, config and platform
-# (the Mode X) stand side by side on base and use none of each other; data
+# Which unit may include which, besides itself. audio and platform (the
+# Mode X) stand side by side on base and use none of each other; config
+# stands on both, since the key bindings name the Mode X keyboard's codes; data
 # draws its pictures on the Mode X pages; the drivers sit over all four;
 # the game over everything but the drivers, which a binary picks.
 MAY_USE = {
     "base": set(),
     "cmdline": set(),
     "audio": {"base"},
-    "config": {"base"},
+    "config": {"base", "platform"},
     "platform": {"base"},
     "data": {"base", "platform"},
     "drivers": {"base", "platform", "audio", "config", "data"},
@@ -47,12 +49,8 @@ MAY_USE = {
     "tests": {"base", "cmdline", "audio", "config", "platform", "data", "drivers", "game", "tools"},
 }
 
-# Known includes that still run the wrong way, each until its fix lands:
-# the PCX reader writes its rows straight into the frame store, a header
-# meant for the drivers, until the Mode X gives it a call of its own.
-EXCEPTIONS = {
-    ("data/pcx.cpp", "platform/framestore.h"),
-}
+# Known includes that still run the wrong way, each until its fix lands.
+EXCEPTIONS = set()
 
 SOURCES = (".c", ".cpp", ".h")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

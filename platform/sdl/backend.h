@@ -20,28 +20,36 @@ void sdl_toggle_fullscreen();
 // store's; the next sdl_show shows the frame store again.
 void sdl_present_argb(const uint32_t* argb);
 void sdl_window_event(const SDL_WindowEvent& e);
-// The picture on screen (320x240 indices and its 6-bit palette): what the
-// window shows and what a screenshot saves.
-const unsigned char* sdl_shown();
-const unsigned char* sdl_shown_palette();
 
 // renderer.cpp: the renderer that suits the machine (KELTO_RENDERER
 // overrides), with vsync where the driver really has it and it is wanted.
 SDL_Renderer* sdl_make_renderer(SDL_Window* window, bool vsync_wanted);
 
-// input.cpp: the event pump.
+// input.cpp: keys and buttons as codes.
 void sdl_start_input();
 void sdl_stop_input();
-// Takes in everything that happened since the last pump. Runs at every
-// retrace and in kbhit, so the window always answers.
-void sdl_pump();
-
 // What one event means at the keyboard or a controller: sdl_translate's
 // answer, or the controller's, with bound keys turned into their game keys.
 sdl_keys sdl_input_of(const SDL_Event& e);
-// Carries out a command of the window's own (full screen, screenshot,
-// volume); false for any other.
+
+// commands.cpp: carries out a command of the window's own (full screen,
+// screenshot, volume); false for any other.
 bool sdl_window_command(int command);
+
+// events.cpp: the one dispatcher of the window's events. It does the
+// window's part of an event (a close queues Escape, a resize or a lost
+// texture is drawn again, a command is carried out, losing the focus may ask
+// for a pause) and says what the event was; for keys, what they mean, in *k.
+enum sdl_happening { sdl_closed, sdl_window_changed, sdl_picture_lost, sdl_commanded, sdl_typed };
+sdl_happening sdl_dispatch(const SDL_Event& e, sdl_keys* k);
+// Takes in everything that happened since the last pump, typing the keys
+// and asking for a pause. Runs at every retrace and in kbhit, so the window
+// always answers.
+void sdl_pump();
+// True once after a pause was asked for (a pause key, the focus lost).
+bool sdl_pause_take();
+// The window closes: a pause asked for and the focus it had go with it.
+void sdl_pause_forget();
 
 // controller.cpp: game controllers, as keys.
 void sdl_start_controllers();
@@ -54,17 +62,10 @@ void sdl_controller_pass();
 // A short rumble on every controller that has one.
 void sdl_rumble();
 
-// pause.cpp: the game stopped inside the page flip.
-void sdl_request_pause();
-bool sdl_pause_pending();
-// Keyboard focus won or lost: losing what the window had pauses, if the
-// player wants it to.
-void sdl_pause_focus(const SDL_WindowEvent& e);
-// At the page flip: when a pause was asked for, waits until the player
-// resumes, showing the picture dimmed with a mark (on screen only).
+// pause.cpp: the game stopped inside the page flip. When a pause was asked
+// for, waits until the player resumes, showing the picture dimmed with a
+// mark (on screen only).
 void sdl_pause_wait();
-// The window closes: a pause asked for and the focus it had go with it.
-void sdl_pause_forget();
 
 // windowprefs.cpp: the window's settings.
 // The scale to open the window at: the saved one, as far as it fits.
@@ -89,7 +90,8 @@ void sdl_volume_down();
 void sdl_volume_up();
 void sdl_toggle_mute();
 
-// system.cpp: what the pump hands on.
-void sdl_save_screenshot();
-// True once after a stop signal (Ctrl-C, SIGTERM) arrived.
+// signals.cpp: Ctrl-C and SIGTERM while the window is open.
+void sdl_catch_signals();
+void sdl_release_signals();
+// True once after a stop signal arrived.
 bool sdl_take_stop_signal();

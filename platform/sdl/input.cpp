@@ -1,9 +1,9 @@
-// The SDL2 keyboard: events taken in at every retrace, keys turned into the
-// codes the PC's BIOS would have put in its keyboard buffer.
+// The SDL2 keyboard: keys turned into the codes the PC's BIOS would have put
+// in its keyboard buffer, or into the window's own commands.
 #include "platform/sdl/backend.h"
 
 #include "config/bindings.h"
-#include "platform/keyqueue.h"
+#include "platform/scancodes.h"
 #include "platform/sdl/sdl.h"
 
 #include <cstring>
@@ -11,29 +11,32 @@
 
 namespace {
 
-// Keys without a character code, as the PC's BIOS numbers them.
-struct scan_key {
+// Our keys without a character code by SDL's name for them.
+struct sdl_key {
     SDL_Keycode sym;
-    unsigned char scan;
+    pc_key key;
 };
-const scan_key scan_keys[] = {
-    {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},   {SDLK_HOME, 71},
-    {SDLK_END, 79},    {SDLK_PAGEUP, 73},   {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82},  {SDLK_DELETE, 83},
-    {SDLK_F1, 59},     {SDLK_F2, 60},       {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
-    {SDLK_F6, 64},     {SDLK_F7, 65},       {SDLK_F8, 66},       {SDLK_F9, 67},      {SDLK_F10, 68},
+const sdl_key scan_keys[] = {
+    {SDLK_UP, pc_up},       {SDLK_DOWN, pc_down},         {SDLK_LEFT, pc_left},     {SDLK_RIGHT, pc_right},
+    {SDLK_HOME, pc_home},   {SDLK_END, pc_end},           {SDLK_PAGEUP, pc_pageup}, {SDLK_PAGEDOWN, pc_pagedown},
+    {SDLK_INSERT, pc_insert}, {SDLK_DELETE, pc_delete},   {SDLK_F1, pc_f1},         {SDLK_F2, pc_f2},
+    {SDLK_F3, pc_f3},       {SDLK_F4, pc_f4},             {SDLK_F5, pc_f5},         {SDLK_F6, pc_f6},
+    {SDLK_F7, pc_f7},       {SDLK_F8, pc_f8},             {SDLK_F9, pc_f9},         {SDLK_F10, pc_f10},
 };
+static_assert(std::size(scan_keys) == kPcKeys, "every key of the table has its SDL name");
 // The keypad without Num Lock is a second set of cursor keys; with it, its
 // digits arrive as text.
-const scan_key keypad_keys[] = {
-    {SDLK_KP_8, 72}, {SDLK_KP_2, 80}, {SDLK_KP_4, 75}, {SDLK_KP_6, 77}, {SDLK_KP_7, 71},
-    {SDLK_KP_1, 79}, {SDLK_KP_9, 73}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82}, {SDLK_KP_PERIOD, 83},
+const sdl_key keypad_keys[] = {
+    {SDLK_KP_8, pc_up},   {SDLK_KP_2, pc_down}, {SDLK_KP_4, pc_left},   {SDLK_KP_6, pc_right},
+    {SDLK_KP_7, pc_home}, {SDLK_KP_1, pc_end},  {SDLK_KP_9, pc_pageup}, {SDLK_KP_3, pc_pagedown},
+    {SDLK_KP_0, pc_insert}, {SDLK_KP_PERIOD, pc_delete},
 };
 
-int find_scan(const scan_key* keys, size_t n, SDL_Keycode sym)
+int find_scan(const sdl_key* keys, size_t n, SDL_Keycode sym)
 {
     for (size_t i = 0; i < n; i++)
         if (keys[i].sym == sym)
-            return keys[i].scan;
+            return scan_codes[keys[i].key].scan;
     return 0;
 }
 
@@ -70,20 +73,6 @@ void text_codes(const char* text, sdl_keys& k)
         if ((cp >= 32 && cp < 127) || (cp >= 128 && cp <= 255))
             k.code[k.count++] = (unsigned char)cp;
     }
-}
-
-void handle_keys(const SDL_Event& e)
-{
-    sdl_keys k = sdl_input_of(e);
-    if (sdl_window_command(k.command))
-        return;
-    if (k.command == sdl_pause)
-        sdl_request_pause();
-    else if (k.count == 2 && k.code[0] == 0)
-        key_type_scan(k.code[1]);
-    else
-        for (int i = 0; i < k.count; i++)
-            key_type(k.code[i]);
 }
 
 }  // namespace
@@ -134,18 +123,6 @@ sdl_keys sdl_translate(const SDL_Event& event)
     return k;
 }
 
-bool sdl_window_command(int command)
-{
-    switch (command) {
-    case sdl_fullscreen: sdl_toggle_fullscreen(); return true;
-    case sdl_screenshot: sdl_save_screenshot(); return true;
-    case sdl_volume_less: sdl_volume_down(); return true;
-    case sdl_volume_more: sdl_volume_up(); return true;
-    case sdl_mute: sdl_toggle_mute(); return true;
-    default: return false;
-    }
-}
-
 sdl_keys sdl_input_of(const SDL_Event& e)
 {
     sdl_keys k;
@@ -172,35 +149,4 @@ void sdl_stop_input()
 {
     sdl_stop_controllers();
     SDL_StopTextInput();
-}
-
-void sdl_pump()
-{
-    if (sdl_take_stop_signal())
-        key_push_quit();
-    if (!sdl_window())
-        return;
-    SDL_Event e;
-    // The events after a pause belong to the paused time: the pause takes
-    // them in at the next page flip.
-    while (!sdl_pause_pending() && SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:  // the close button of our only window
-            key_push_quit();
-            break;
-        case SDL_WINDOWEVENT:
-            sdl_window_event(e.window);
-            sdl_pause_focus(e.window);
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-            sdl_redraw();
-            break;
-        case SDL_RENDER_DEVICE_RESET:
-            sdl_reset_device();
-            break;
-        default:
-            handle_keys(e);
-            break;
-        }
-    }
 }

@@ -9,29 +9,26 @@
 
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
+#include "platform/picture.h"
 #include "platform/retrace.h"
-#include "config/settings.h"
 
 #include <cstring>
 
 namespace {
 
-bool pending = false;
-bool hadfocus = false;
 long pauses = 0;
 
 // The picture on screen at 40%, under two upright bars.
 void paused_picture(uint32_t* argb)
 {
-    const unsigned char* shown = sdl_shown();
-    const unsigned char* pal = sdl_shown_palette();
+    const unsigned char* shown = picture_shown();
     uint32_t dim[256];
-    for (int i = 0; i < 256; i++) {
-        uint32_t c = 0xff000000u;
-        for (int k = 0; k < 3; k++)
-            c |= (uint32_t)(fs_expand6(pal[3 * i + k]) * 2 / 5) << (16 - 8 * k);
-        dim[i] = c;
-    }
+    palette_pixels(picture_shown_palette(), kArgbWords, dim);
+    for (uint32_t& c : dim)
+        for (int k = 0; k < 3; k++) {
+            uint32_t v = (c >> (16 - 8 * k)) & 0xff;
+            c = (c & ~(0xffu << (16 - 8 * k))) | (v * 2 / 5) << (16 - 8 * k);
+        }
     for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
         argb[i] = dim[shown[i]];
     // Each bar 8x32 with a 2-pixel black border, 8 pixels apart, centred.
@@ -57,31 +54,21 @@ bool game_code(int code) { return code && std::strchr(" sad+-\x1b", code) != nul
 // Takes one event of the paused time; true when it ends the pause.
 bool resumes(const SDL_Event& e)
 {
-    switch (e.type) {
-    case SDL_QUIT:
-        key_push_quit();
+    sdl_keys k;
+    switch (sdl_dispatch(e, &k)) {
+    case sdl_closed:
         return true;
-    case SDL_WINDOWEVENT:
-        sdl_window_event(e.window);
-        sdl_pause_focus(e.window);
-        pending = false;  // losing the focus now pauses nothing more
+    case sdl_window_changed:
+        sdl_pause_take();  // losing the focus now pauses nothing more
         show_paused();
         return false;
-    case SDL_RENDER_DEVICE_RESET:
-        sdl_reset_device();
+    case sdl_picture_lost:
+    case sdl_commanded:  // a screenshot saves the game's picture, not the dimmed one
         show_paused();
         return false;
-    case SDL_RENDER_TARGETS_RESET:
-        show_paused();
-        return false;
-    default:
+    case sdl_typed:
         break;
     }
-    // The window's own keys work as ever (a screenshot saves the game's
-    // picture, not the dimmed one).
-    sdl_keys k = sdl_input_of(e);
-    if (sdl_window_command(k.command))
-        show_paused();
     if (k.command == sdl_pause)
         return true;
     for (int i = 0; i < k.count; i++)
@@ -95,31 +82,10 @@ bool resumes(const SDL_Event& e)
 
 }  // namespace
 
-void sdl_request_pause() { pending = true; }
-
-void sdl_pause_forget()
-{
-    pending = false;
-    hadfocus = false;
-}
-bool sdl_pause_pending() { return pending; }
-
-void sdl_pause_focus(const SDL_WindowEvent& e)
-{
-    if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-        hadfocus = true;
-    if (e.event == SDL_WINDOWEVENT_FOCUS_LOST && hadfocus) {
-        hadfocus = false;
-        if (setting_pause_on_focus_loss)
-            sdl_request_pause();
-    }
-}
-
 void sdl_pause_wait()
 {
-    if (!pending || !sdl_window())
+    if (!sdl_window() || !sdl_pause_take())
         return;
-    pending = false;
     pauses++;
     show_paused();
     for (bool on = true; on;) {

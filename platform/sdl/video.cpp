@@ -10,19 +10,17 @@
 // throttle the game to the monitor's rate, so it stays off there and the
 // compositor is left to keep the picture whole.
 //
-// Nothing new, nothing drawn: a retrace whose picture shows the colours of
-// the one presented last uploads and presents nothing, unless the window
-// asked to be drawn again (exposed, resized). The same page window in the
-// same palette is not even converted; a palette load that changes only
-// entries the page does not show, or a page drawn while every colour is
-// black, is converted and found to show nothing new. A present draws only
-// what the window shows: the copy of the picture, opaque, and black bars
-// only where the window's shape leaves them.
+// Nothing new, nothing drawn (platform/picture.h): a retrace whose picture
+// shows the colours of the one presented last uploads and presents nothing,
+// unless the window asked to be drawn again (exposed, resized). A present
+// draws only what the window shows: the copy of the picture, opaque, and
+// black bars only where the window's shape leaves them.
 #include "platform/sdl/backend.h"
 // After SDL: the X11 headers behind SDL_syswm.h define macros such as None.
 #include <SDL_syswm.h>
 
 #include "platform/framestore.h"
+#include "platform/picture.h"
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
 
@@ -37,10 +35,6 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
-unsigned char shown[kScreenWidth * kScreenHeight];
-unsigned char shownpal[768];
-uint32_t shownrgb[kScreenWidth * kScreenHeight];  // what the texture holds
-bool uploaded = false;  // the texture holds 'shown' in the colours of 'shownpal'
 bool redraw = true;     // the window must be drawn again even if unchanged
 long presents = 0;
 
@@ -82,37 +76,10 @@ bool make_texture()
     // straight in.
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kScreenHeight);
-    uploaded = false;
+    picture_forget();
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     return texture != nullptr;
-}
-
-// The picture in its palette's colours, into rgb.
-void convert(const unsigned char* indices, const unsigned char* palette, uint32_t* rgb)
-{
-    uint32_t colour[256];
-    unsigned char rgb8[768];
-    fs_palette_rgb(palette, rgb8);
-    for (int i = 0; i < 256; i++)
-        colour[i] = 0xff000000u | (uint32_t)rgb8[3 * i] << 16 | (uint32_t)rgb8[3 * i + 1] << 8 | rgb8[3 * i + 2];
-    for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
-        rgb[i] = colour[indices[i]];
-}
-
-// Takes the picture of this retrace in; false when its colours are the
-// ones on screen already.
-bool take_picture(const unsigned char* now)
-{
-    static uint32_t rgb[kScreenWidth * kScreenHeight];
-    std::memcpy(shown, now, sizeof shown);
-    std::memcpy(shownpal, framepalette, sizeof shownpal);
-    convert(shown, shownpal, rgb);
-    if (uploaded && std::memcmp(rgb, shownrgb, sizeof rgb) == 0)
-        return false;
-    std::memcpy(shownrgb, rgb, sizeof rgb);
-    uploaded = SDL_UpdateTexture(texture, nullptr, shownrgb, kScreenWidth * 4) == 0;
-    return true;
 }
 
 void draw()
@@ -237,7 +204,7 @@ void sdl_close_window()
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
-    uploaded = false;
+    picture_forget();
     SDL_Quit();
 }
 
@@ -245,13 +212,10 @@ void sdl_show()
 {
     if (!window)
         return;
-    static unsigned char now[kScreenWidth * kScreenHeight];
-    fs_window(now);
-    bool same = uploaded && std::memcmp(now, shown, sizeof shown) == 0 &&
-                std::memcmp(framepalette, shownpal, sizeof shownpal) == 0;
-    if (!same)
-        same = !take_picture(now);
-    if (same && !redraw)
+    bool fresh = picture_take(kArgbWords);
+    if (fresh && SDL_UpdateTexture(texture, nullptr, picture_pixels(), kScreenWidth * 4) != 0)
+        picture_forget();
+    if (!fresh && !redraw)
         return;
     draw();
     redraw = false;
@@ -310,12 +274,9 @@ void sdl_present_argb(const uint32_t* argb)
     for (int y = 0; y < kScreenHeight; y++)
         std::memcpy((unsigned char*)pixels + (size_t)y * pitch, argb + y * kScreenWidth, kScreenWidth * 4);
     SDL_UnlockTexture(texture);
-    uploaded = false;
+    picture_forget();
     draw();
 }
-
-const unsigned char* sdl_shown() { return shown; }
-const unsigned char* sdl_shown_palette() { return shownpal; }
 
 sdl_rect sdl_letterbox(int w, int h)
 {

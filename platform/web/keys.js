@@ -6,7 +6,8 @@
 (function (root) {
   'use strict';
 
-  // Keys without a character code, as the PC's BIOS numbers them. The
+  // Keys without a character code, as the PC's BIOS numbers them
+  // (platform/scancodes.h, which a test holds this table to). The
   // keypad without Num Lock reports these same names.
   const SCAN = {
     ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79,

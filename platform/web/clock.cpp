@@ -1,15 +1,14 @@
-// The web backend's clock. Retraces fall on our own 59.94 Hz grid, whatever
+// The web driver's clock. Retraces fall on our own 59.94 Hz grid, whatever
 // the display's rate, and each is shown in the first animation frame at or
 // after its deadline: one frame a pass on a 60 Hz display (skipping one
 // about every 17 s, as 59.94 Hz must), every second or third frame on a
 // 120 or 144 Hz one. A hidden page gets no animation frames, so the game
 // simply waits; when it comes back the grid starts afresh from then instead
 // of rushing through the retraces it missed.
+#include "platform/driver.h"
 #include "platform/retrace.h"
-#include "platform/web/web.h"
 
 #include <emscripten.h>
-#include <malloc.h>
 
 namespace {
 
@@ -24,16 +23,9 @@ int64_t now_ns() { return (int64_t)(emscripten_get_now() * 1e6); }
 // deadline_ms.
 EM_ASYNC_JS(double, web_frame_at, (double deadline_ms), { return await Module.keltoFrame(deadline_ms); });
 
-void web_retrace()
+void driver_wait_retrace()
 {
     int64_t due = retrace_next(last, now_ns());
     web_frame_at((double)due / 1e6);
     last = due;
-}
-
-struct mallinfo2 mallinfo2(void)
-{
-    struct mallinfo m = mallinfo();
-    return {(size_t)m.arena,  (size_t)m.ordblks, (size_t)m.smblks,   (size_t)m.hblks,    (size_t)m.hblkhd,
-            (size_t)m.usmblks, (size_t)m.fsmblks, (size_t)m.uordblks, (size_t)m.fordblks, (size_t)m.keepcost};
 }

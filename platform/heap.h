@@ -1,0 +1,7 @@
+// Bytes still free in the heap, for the fatal report: each build answers it
+// from its own C library (heap.cpp with glibc's, web/heap.cpp with the
+// browser build's).
+#pragma once
+#include <cstddef>
+
+size_t free_heap_bytes();
