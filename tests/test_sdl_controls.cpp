@@ -369,4 +369,49 @@ TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
     x_set_mode(1, 320);
 }
 
+// The command line's --mute mutes one game: the player's volume keys in it
+// are kept, the mute never is.
+TEST_F(SdlControls, TheCommandLinesMuteIsNeverSaved)
+{
+    struct Case {
+        const char* name;
+        int volume;  // as the volume keys leave it, or -1
+        const char* saved;
+    } cases[] = {
+        {"nothing changed", -1, "scale = 3\n"},
+        {"a volume key", 7, "scale = 3\nvolume = 7\n"},
+    };
+    x_text_mode();
+    char dir[] = "/tmp/kelto-controls-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string path = std::string(dir) + "/kelto.cfg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FILE* f = std::fopen(path.c_str(), "w");
+        std::fputs("scale = 3\n", f);
+        std::fclose(f);
+        settings_use_file(path.c_str());
+        settings_load(stderr);
+        sound_set_muted(true);  // as --mute does, before the window opens
+        x_set_mode(1, 320);
+        EXPECT_TRUE(sound_muted());
+        if (c.volume >= 0)
+            sound_set_volume(c.volume);
+        x_page_flip(0, 40);
+        x_text_mode();
+        std::string text(4096, 0);
+        f = std::fopen(path.c_str(), "r");
+        text.resize(std::fread(&text[0], 1, text.size(), f));
+        std::fclose(f);
+        EXPECT_EQ(text, c.saved);
+        sound_set_volume(kVolumeSteps);
+        sound_set_muted(false);
+        settings_defaults();
+    }
+    settings_use_file(nullptr);
+    std::remove(path.c_str());
+    rmdir(dir);
+    x_set_mode(1, 320);
+}
+
 }  // namespace

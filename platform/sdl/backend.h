@@ -77,6 +77,13 @@ void sdl_fullscreen_toggled(bool full);
 void sdl_save_settings_when_due();
 void sdl_save_settings();
 
+// soundprefs.cpp: the sound's settings.
+// The window opens: the saved volume and mute take effect.
+void sdl_apply_sound_settings();
+// True once for each change of the volume or mute by the player since the
+// window opened, which the settings then hold.
+bool sdl_sound_settings_changed();
+
 // sound.cpp: the audio device.
 // At each retrace, inside its wait: opens the device when the sound clock
 // first runs, and hands the stream to it (flip false for a palette load).

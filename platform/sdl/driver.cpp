@@ -17,6 +17,7 @@ bool driver_open(std::string* why)
         *why = SDL_GetError();
         return false;
     }
+    sdl_apply_sound_settings();
     sdl_start_input();
     sdl_catch_signals();
     // The window's first events (shown, exposed) ask for the drawing that

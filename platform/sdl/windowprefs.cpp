@@ -1,13 +1,12 @@
-// The window as the player left it: the scale, full screen and the sound's
-// volume and mute are settings, written when the player changes them (a
-// window being dragged to a new size is saved once it has been still for a
-// moment).
+// The window as the player left it: the scale and full screen are settings,
+// written when the player changes them, as the sound's are (soundprefs.cpp);
+// a window being dragged to a new size is saved once it has been still for
+// a moment.
 #include "platform/sdl/backend.h"
 
 #include "platform/framestore.h"
 #include "platform/retrace.h"
 #include "config/settings.h"
-#include "audio/sound.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +16,6 @@ namespace {
 constexpr int64_t kSettleNs = 500000000;
 
 int windowscale = 0;     // the scale the window has now, when not full screen
-int heardvolume = -1;    // the sound's volume and mute as last seen
-bool heardmute = false;
 int64_t changedat = -1;  // when an unsaved change was made
 
 void changed() { changedat = retrace_now(); }
@@ -30,12 +27,6 @@ int sdl_opening_scale(int fits)
     // A saved scale too large for this desktop opens smaller, but stays the
     // player's setting until the player sizes the window.
     windowscale = std::clamp(setting_scale, 1, fits);
-    // Muted by the command line or the settings: either one.
-    sound_set_volume(setting_volume);
-    if (setting_mute)
-        sound_set_muted(true);
-    heardvolume = sound_volume();
-    heardmute = sound_muted();
     return windowscale;
 }
 
@@ -60,13 +51,8 @@ void sdl_fullscreen_toggled(bool full)
 
 void sdl_save_settings_when_due()
 {
-    // The volume keys change the sound's own state; a change is the
-    // player's, to keep.
-    if (heardvolume >= 0 && (sound_volume() != heardvolume || sound_muted() != heardmute)) {
-        heardvolume = setting_volume = sound_volume();
-        heardmute = setting_mute = sound_muted();
+    if (sdl_sound_settings_changed())
         changed();
-    }
     if (changedat >= 0 && retrace_now() - changedat >= kSettleNs)
         sdl_save_settings();
 }
