@@ -4,6 +4,7 @@
 #include "game/recording.h"
 
 #include "base/crc32.h"
+#include "platform/modex.h"
 #include "platform/screenshotkey.h"
 #include "platform/keyqueue.h"
 
@@ -20,7 +21,8 @@ int recfd = -1;      // the recording being written
 off_t written = 0;   // its bytes up to the end of its last whole line
 std::string outname;
 bool writefailed = false;
-long shownpass = 0;   // the pass whose picture is on screen
+long shownpass = 0;   // the pass whose picture its key check saw on screen
+long shownflips = 0;  // the page flips then: one more is the next pass's
 long takenbefore = 0;
 
 // Names as they go into a comment: one line, control characters shown as
@@ -67,11 +69,14 @@ void put(const std::string& line)
 void notescreenshot(const char* name)
 {
     std::string safe = commentsafe(name);
-    if (shownpass == 0)
+    // a shot taken while the game waits inside a pass's flip (a pause)
+    // shows that pass, whose key check is still to come
+    const long shown = shownpass + (x_page_flips() - shownflips);
+    if (shown == 0)
         put("# screenshot " + safe + ": before frame 1, while loading\n");
     else
-        put("# screenshot " + safe + ": frame " + std::to_string(shownpass) + " (kelto-replay --shot " +
-            std::to_string(shownpass) + ":FILE.png)\n");
+        put("# screenshot " + safe + ": frame " + std::to_string(shown) + " (kelto-replay --shot " +
+            std::to_string(shown) + ":FILE.png)\n");
 }
 
 std::string basename(const char* path)
@@ -105,6 +110,7 @@ std::string header()
 void recordshown(long pass)
 {
     shownpass = pass;
+    shownflips = x_page_flips();
     takenbefore = key_taken();
 }
 
@@ -134,6 +140,7 @@ bool recordopen(const char* path, std::string* why)
         return false;
     }
     shownpass = 0;
+    shownflips = x_page_flips();
     on_screenshot = notescreenshot;
     return true;
 }

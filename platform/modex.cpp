@@ -15,6 +15,7 @@ namespace {
 
 bool textmode = true;
 bool flipped = false;  // a page flip since the mode was set: the game plays
+long flips = 0;        // page flips since the program began
 
 // One retrace: wait for it, make the caller's change at it, let the driver
 // hand out what belongs to it, and show it.
@@ -55,7 +56,10 @@ int x_set_mode(int, int)
 
 void x_page_flip(int x, int y)
 {
-    at_retrace(true, [&] { fs_flip(x, y); });
+    at_retrace(true, [&] {
+        fs_flip(x, y);
+        flips++;
+    });
     flipped = true;
     driver_flipped();
 }
@@ -92,3 +96,5 @@ int getch()
     }
     return key_pop();
 }
+
+long x_page_flips() { return flips; }

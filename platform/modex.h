@@ -53,6 +53,11 @@ void x_put_pal_raw(const unsigned char* palette, int num_colors, int start_color
 // Clears the frame store, closes the window and hands the terminal back.
 void x_text_mode();
 
+// Ours, beside the library's calls: the page flips since the program
+// began. The picture on screen is the one the last of them showed, even
+// while the game waits inside a flip (a pause).
+long x_page_flips();
+
 // Console keyboard: kbhit is non-zero when a code waits; getch takes one
 // (0 then the scan code for keys without a character).
 int kbhit();

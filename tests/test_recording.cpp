@@ -6,6 +6,7 @@
 #include "platform/screenshotkey.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
+#include "platform/modex.h"
 #include "tests/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,33 @@ TEST(Recording, RecordsTheCodesTakenAndPlaysThemBack)
     ASSERT_EQ(replayed.size(), 500u);
     EXPECT_EQ(std::vector<row>(replayed.begin(), replayed.begin() + 419),
               std::vector<row>(recorded.begin(), recorded.begin() + 419));
+}
+
+// A shot taken while the game waits inside a pass's flip (a pause: the
+// picture of that pass is already on screen, its key check still to come)
+// is noted at the pass it shows, not at the one before.
+TEST(Recording, AShotInsideAFlipIsNotedAtThePassItShows)
+{
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    std::string why;
+    ASSERT_TRUE(recordopen("game.txt", &why)) << why;
+    std::free(ball);
+    ball = nullptr;
+    headless_reset();
+    passobservers watch;
+    watchrecorder(&watch);
+    watch.end.push_back([](long pass) {
+        if (pass == 50) {
+            x_page_flip(0, 40);  // the next pass's flip, in which the game then waits
+            on_screenshot("kelto-paused.png");
+        }
+    });
+    watch.playon = [](long pass) { return pass < 50; };
+    rungame(watch);
+    EXPECT_TRUE(recordingend());
+    std::vector<std::string> got = lines(fixture::readfile("game.txt"));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "# screenshot kelto-paused.png: frame 51 (kelto-replay --shot 51:FILE.png)");
 }
 
 TEST(Recording, KeyboardHeldWhileADemoPlays)
