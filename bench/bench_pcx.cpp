@@ -12,7 +12,7 @@
 #include "data/pcx.h"
 #include "data/wadpack.h"
 #include "platform/modex.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // all: launches a second on one core and on every core. The goal is 10,000
 // launches (each up to 1,800 passes after its last key) in under 30 seconds
 // on all of this machine's cores.
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // kelto-replay on a 10,000-frame run of the fixture table, as a player of
 // recorded games would start it: process start, loading and all. The goal is
 // at least 50,000 frames a second.
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
-#include "tests/pcx_rules.h"
+#include "harness/pcx_rules.h"
 
 namespace {
 

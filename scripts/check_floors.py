@@ -28,7 +28,7 @@ UNITS = [
     ("data", ["data/*"]),
     ("game", ["game/*"]),
     ("tools", ["tools/*"]),
-    ("tests", ["tests/*", "bench/*", "fuzz/*"]),
+    ("tests", ["tests/*", "bench/*", "fuzz/*", "harness/*"]),
 ]
 
 # Which unit may include which, besides itself. audio and platform (the

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/kit_fixture.h"
-#include "tests/sound_fixture.h"
+#include "harness/kit_fixture.h"
+#include "harness/sound_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The test helpers themselves: a child, however it ends, leaves the scratch
 // folders of the program that started it alone and has its output caught.
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 #include <gtest/gtest.h>
 

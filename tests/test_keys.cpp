@@ -3,7 +3,7 @@
 #include "game/keyfeed.h"
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <gtest/gtest.h>
 

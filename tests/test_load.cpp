@@ -5,7 +5,7 @@
 #include "game/kelto.h"
 #include "platform/headless.h"
 #include "platform/modex.h"
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <gtest/gtest.h>
 

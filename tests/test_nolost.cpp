@@ -25,7 +25,7 @@
 #include "platform/modex.h"
 #include "data/png.h"
 #include "platform/screenshots.h"
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
-#include "tests/fixture.h"
-#include "tests/pcx_rules.h"
+#include "harness/fixture.h"
+#include "harness/pcx_rules.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "data/pcx.h"
 #include "platform/framestore.h"
 #include "platform/modex.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/modex.h"
 #include "data/png.h"
 #include "platform/screenshots.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 #include <unistd.h>
 

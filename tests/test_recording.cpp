@@ -7,7 +7,7 @@
 #include "platform/headless.h"
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

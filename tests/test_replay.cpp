@@ -5,7 +5,7 @@
 #include "platform/keyqueue.h"
 #include "data/png.h"
 #include "platform/screenshots.h"
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <gtest/gtest.h>
 

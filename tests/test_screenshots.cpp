@@ -2,7 +2,7 @@
 // one to the pictures folder (which base/folders.h finds).
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "harness/fixture.h"
 #include "platform/screenshots.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // The game with no display to show it on: it says so and ends, instead of
 // running unseen on a driver that draws nowhere, unless that driver is asked
 // for by name.
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/keyqueue.h"
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
-#include "tests/xvfb.h"
+#include "harness/xvfb.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

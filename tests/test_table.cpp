@@ -18,7 +18,7 @@
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "platform/modex.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 #include "tools/table/paint.h"
 
 namespace {

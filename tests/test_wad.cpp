@@ -6,7 +6,7 @@
 #include "data/wad.h"
 #include "data/wadpack.h"
 #include "data/wadread.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 namespace {
 

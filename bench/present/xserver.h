@@ -3,7 +3,7 @@
 // tests/xvfb.h), and keys typed through the XTEST extension (loaded at run
 // time, so building needs no X headers or libraries).
 #pragma once
-#include "tests/xvfb.h"
+#include "harness/xvfb.h"
 
 #include <dlfcn.h>
 

@@ -2,7 +2,7 @@
 // track each sound starts, silence once the ball rests, a table without
 // sounds, and broken sound members that the game plays on past.
 #include "audio/sound.h"
-#include "tests/sound_fixture.h"
+#include "harness/sound_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sound files through SDL's loader and converter: what plays, at what
 // length, and what is refused with which reason.
 #include "audio/wavdecode.h"
-#include "tests/sound_fixture.h"
+#include "harness/sound_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // sample, for every value of every kind it decodes, and the same verdict on
 // every file the game's reader is tested with.
 #include "audio/wavdecode.h"
-#include "tests/sound_fixture.h"
+#include "harness/sound_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // an absolute path counts as unset, HOME too), the pictures folder named by
 // user-dirs.dirs.
 #include "base/folders.h"
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixture.h"
+#include "harness/fixture.h"
 
 namespace fixture {
 

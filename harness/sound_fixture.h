@@ -1,7 +1,7 @@
 // Hand-built WAV files for the sound tests: a header with every field
 // chosen by the test, so that broken ones are easy to make.
 #pragma once
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game_fixture.h"
+#include "harness/game_fixture.h"
 
 namespace kit {
 
