@@ -1,11 +1,13 @@
 // The board and the window over it, in pixels.
 #pragma once
+#include "platform/modex.h"
 
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 480;
 constexpr int kBoardPixels = kBoardWidth * kBoardHeight;
-constexpr int kWindowWidth = 320;
-constexpr int kWindowHeight = 240;
+// The window over the board is the Mode X screen.
+constexpr int kWindowWidth = kScreenWidth;
+constexpr int kWindowHeight = kScreenHeight;
 // cameray runs from 0 (the board's top in view) to this (its foot in view).
 constexpr int kLowestCamera = kBoardHeight - kWindowHeight;
 constexpr int kBallSize = 13;  // the square the probes look around

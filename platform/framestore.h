@@ -2,14 +2,14 @@
 // where the display starts. Only the Mode X layer, its drivers, the tools
 // that read the screen and tests include this.
 #pragma once
+#include "platform/modex.h"
+
 #include <cstddef>
 #include <cstdint>
 
 constexpr int kStoreRows = 819;
 constexpr int kStoreWidth = 320;
 constexpr int kStoreSize = kStoreRows * kStoreWidth;
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
 
 extern unsigned char framestore[kStoreSize];
 // The palette in force, each component already cut to six bits.

@@ -5,6 +5,10 @@
 // page or none at all.
 #pragma once
 
+// The screen of the mode the game sets: 320x240, 256 colours.
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
+
 // Page offsets: 80 x the page's first row in the frame store. Page 0 is at 0,
 // page 1 at 25,600 once double buffering is on.
 extern int VisiblePageOffs;

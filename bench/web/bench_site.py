@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from browser import Browser, Server, frames_at  # noqa: E402
 
 PERIOD_MS = 420000 / 25175000 * 1000  # one retrace

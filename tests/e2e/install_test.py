@@ -21,8 +21,9 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from window_test import Table, expect_same  # noqa: E402
-from xsession import XServer, screen_of  # noqa: E402
+from xsession import Program, XServer  # noqa: E402
 
 APP = "org.kelto.Kelto"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -62,24 +63,13 @@ class Installed:
         return shlex.split(lines[0][len("Exec="):])
 
 
-class Window:
+class Window(Program):
     """The installed game started in an empty folder of its own."""
 
     def __init__(self, installed, command):
-        self.x, self.work = installed.x, installed.work
-        self.folder = tempfile.mkdtemp(dir=installed.work)
-        self.proc = subprocess.Popen(command, cwd=self.folder, env=installed.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-        self.wid = self.x.wait_window("Kelto", self.proc)
-        self.x.focus(self.wid)
-
-    def screen(self):
-        return screen_of(self.x.capture(self.wid)).tobytes()
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        super().__init__(installed.x, command, tempfile.mkdtemp(dir=installed.work), env=installed.env)
+        self.work = installed.work
+        self.open()
 
 
 class MenuWindow(Window):

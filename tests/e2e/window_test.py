@@ -16,65 +16,32 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 import replay as rp  # noqa: E402
-from xsession import run_case, screen_of  # noqa: E402
+from xsession import Program, run_case  # noqa: E402
 
 RATE = 25175000 / 420000  # retraces a second
 SPACE, MINUS, PLUS = 32, 45, 43
 
 
-class Game:
+class Game(Program):
     """The real program, started in a folder of its own."""
 
     def __init__(self, x, kelto, folder, work, args=()):
-        self.x, self.work = x, work
-        self.started = time.monotonic()
-        self.proc = subprocess.Popen([kelto, *args], cwd=folder, env=x.env(), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE)
-        self.wid = None
-
-    def open(self):
-        self.wid = self.x.wait_window("Kelto", self.proc)
-        # how long this machine, as loaded as it is now, took to start the
-        # game: the yardstick for how long it may take to end it
-        self.opening = time.monotonic() - self.started
-        self.x.focus(self.wid)
-        return self
-
-    def screen(self):
-        return screen_of(self.x.capture(self.wid)).tobytes()
-
-    def wait_end(self, timeout):
-        try:
-            self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
-        return self.proc.returncode
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        super().__init__(x, [kelto, *args], folder)
+        self.work = work
 
 
 save = rp.save
 expect_same = rp.expect_same
 
 
-class Table:
-    """The replay's account of the game left alone: when the ball comes to
-    rest in the launch lane, and what the screen then shows."""
+class Table(rp.Resting):
+    """The replay's account of the game left alone, for a window to be held
+    against."""
 
     def __init__(self, args):
-        self.replay = rp.Replay(args.replay, args.dat, args.work)
-        self.frames = 600
-        self.rows, shots = self.replay.run(self.frames, shots=[self.frames])
-        found = rp.settled(self.rows, self.frames)
-        if not found:
-            raise AssertionError("the ball never comes to rest in %d passes of the replay" % self.frames)
-        self.rest, self.period = found
-        self.rest_picture = shots[self.frames]
-        self.rest_row = self.rows[self.frames]
+        super().__init__(args.replay, args.dat, args.work)
 
     def wait_rest(self, game, what, timeout=60):
         """Waits until the real game's window shows the resting screen (a

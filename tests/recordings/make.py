@@ -19,7 +19,7 @@ import tempfile
 
 sys.dont_write_bytecode = True
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "e2e"))
+sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import recorder  # noqa: E402
 from xsession import XServer  # noqa: E402
 

@@ -23,7 +23,7 @@ import zlib
 sys.dont_write_bytecode = True  # keep the source folder clean
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
-sys.path.insert(0, os.path.join(here, "..", "e2e"))
+sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
 from browser import Browser, Server, frames_at  # noqa: E402
 
@@ -125,19 +125,13 @@ def expect_same(work, what, got, want):
     rp.expect_same(work, what, got, want, seen="page")
 
 
-class Table:
+class Table(rp.Resting):
     """The replay's account of a table: when the ball comes to rest, the
     screen of any pass, and the bumpers' colour that the flash lights."""
 
     def __init__(self, args, dat):
+        super().__init__(args.replay, dat, args.work)
         self.args, self.dat = args, dat
-        self.replay = rp.Replay(args.replay, dat, args.work)
-        rows, _ = self.replay.run(600)
-        found = rp.settled(rows, 600)
-        if not found:
-            raise AssertionError("the ball never comes to rest in 600 passes of the replay")
-        self.rest, self.period = found
-        self.rest_row = rows[600]
         self.colour = self.bumper_colour()
 
     def screen(self, n):
@@ -148,15 +142,6 @@ class Table:
         rp.subprocess.run([self.args.keltodat, "extract", self.dat, "dirva.pal", path], check=True)
         entry = open(path, "rb").read()[189 * 3:190 * 3]
         return bytes(((c & 63) << 2) | ((c & 63) >> 4) for c in entry)
-
-
-def flashed(picture, colour):
-    """The picture with the bumpers' colour shown white."""
-    out = bytearray(picture)
-    for i in range(0, len(out), 3):
-        if out[i:i + 3] == colour:
-            out[i:i + 3] = b"\xff\xff\xff"
-    return bytes(out)
 
 
 def wait_rest(page, table, what):
@@ -191,7 +176,7 @@ def placed(page, table, act, keys, passes, before=()):
 
         def flash(n):
             if n not in flashes:
-                flashes[n] = zlib.crc32(flashed(shots[n], table.colour)) if n in shots else None
+                flashes[n] = zlib.crc32(rp.flashed(shots[n], table.colour)) if n in shots else None
             return flashes[n]
         if all(d["crc"] == crcs.get(d["pass"]) or d["crc"] == flash(d["pass"]) for d in draws):
             for d in draws:

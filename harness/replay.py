@@ -43,6 +43,24 @@ class Replay:
         return rows, pictures
 
 
+class Resting:
+    """The replay's account of the game left alone: the pass from which the
+    ball rests in the launch lane and the period it rocks with, and the
+    trace row and the screen of pass `frames`, well after."""
+
+    frames = 600
+
+    def __init__(self, tool, dat, work):
+        self.replay = Replay(tool, dat, work)
+        self.rows, shots = self.replay.run(self.frames, shots=[self.frames])
+        found = settled(self.rows, self.frames)
+        if not found:
+            raise AssertionError("the ball never comes to rest in %d passes of the replay" % self.frames)
+        self.rest, self.period = found
+        self.rest_row = self.rows[self.frames]
+        self.rest_picture = shots[self.frames]
+
+
 def state(row):
     return tuple(row[k] for k in FIELDS)
 
@@ -87,6 +105,16 @@ def expect_same(work, what, got, want, seen="window"):
         g, w = save(work, "%s-%s.png" % (what, seen), got), save(work, what + "-replay.png", want)
         raise AssertionError("%s: the %s differs from the replay (%s); see %s and %s"
                              % (what, seen, differences(got, want), g, w))
+
+
+def flashed(picture, colour):
+    """The picture with the pixels of colour (RGB bytes) shown white, as the
+    flash palette shows the bumpers' colour."""
+    out = bytearray(picture)
+    for i in range(0, len(out), 3):
+        if out[i:i + 3] == colour:
+            out[i:i + 3] = b"\xff\xff\xff"
+    return bytes(out)
 
 
 def is_flash_of(picture, under):

@@ -14,7 +14,7 @@ import urllib.request
 import websocket
 
 CHROMIUM = "/usr/bin/chromium"
-SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web.py")
+SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "serve-web.py")
 
 
 class Server:

@@ -4,33 +4,23 @@ recorded games in tests/recordings/."""
 
 import os
 import shutil
-import subprocess
 import tempfile
 import time
 
-from xsession import screen_of
+from xsession import Program
 
 RATE = 25175000 / 420000  # retraces a second
 
 
-class Window:
+class Window(Program):
     """kelto with arguments, started in a folder of its own that holds the
-    table as kelto.dat."""
+    table as kelto.dat, its window open."""
 
     def __init__(self, x, kelto, dat, work, args=()):
-        self.x = x
-        self.folder = tempfile.mkdtemp(dir=work)
-        shutil.copy(dat, os.path.join(self.folder, "kelto.dat"))
-        self.proc = subprocess.Popen([kelto] + list(args), cwd=self.folder, env=x.env(),
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.wid = x.wait_window("Kelto", self.proc)
-        x.focus(self.wid)
-
-    def path(self, name):
-        return os.path.join(self.folder, name)
-
-    def screen(self):
-        return screen_of(self.x.capture(self.wid)).tobytes()
+        folder = tempfile.mkdtemp(dir=work)
+        shutil.copy(dat, os.path.join(folder, "kelto.dat"))
+        super().__init__(x, [kelto] + list(args), folder)
+        self.open()
 
     def steady(self, timeout=60):
         """The screen once it has stayed the same for about a second (the
@@ -57,19 +47,6 @@ class Window:
             else:
                 self.x.key(step)
 
-    def end(self, timeout=60):
-        """Waits for the program to end; returns (status, stderr)."""
-        try:
-            self.proc.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the game still runs %d s after it should have ended" % timeout)
-        return self.proc.returncode, self.proc.stderr.read().decode(errors="replace")
-
-    def kill(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
 
 
 def record(x, kelto, dat, work, steps, name="game.txt"):

@@ -275,6 +275,56 @@ def send_delete_window(display, wid):
         x11.XCloseDisplay(dpy)
 
 
+class Program:
+    """A program of ours with a window on the server x, started by command in
+    a folder of its own: its window found and given the keyboard, looked
+    at, and ended."""
+
+    def __init__(self, x, command, folder, env=None):
+        self.x, self.folder = x, folder
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(list(command), cwd=folder, env=env or x.env(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.wid = None
+
+    def open(self):
+        self.wid = self.x.wait_window("Kelto", self.proc)
+        # how long this machine, as loaded as it is now, took to start the
+        # program: the yardstick for how long it may take to end it
+        self.opening = time.monotonic() - self.started
+        self.x.focus(self.wid)
+        return self
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def screen(self):
+        """The 320x240 screen the window shows, as RGB bytes."""
+        return screen_of(self.x.capture(self.wid)).tobytes()
+
+    def wait_end(self, timeout):
+        """The exit status once the program has ended, None if it still
+        runs after timeout seconds."""
+        try:
+            self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        return self.proc.returncode
+
+    def end(self, timeout=60):
+        """Waits for the program to end; returns (status, stderr)."""
+        status = self.wait_end(timeout)
+        if status is None:
+            self.kill()
+            raise AssertionError("the game still runs %d s after it should have ended" % timeout)
+        return status, self.proc.stderr.read().decode(errors="replace")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
 def screen_of(img):
     """The 320x240 picture a window shows, read back from its whole-multiple,
     letterboxed, nearest-neighbour scaling: each screen pixel is the colour at
