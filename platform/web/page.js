@@ -27,7 +27,8 @@
   // retraces counts the game's waits for one, page flips and palette loads;
   // frame is the time of the animation frame that showed the last one.
   // paused holds the game inside its retrace wait; pauses counts them.
-  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '', paused: false, pauses: 0 };
+  // kept names the table the page keeps for the next visit, once stored.
+  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '', kept: '', paused: false, pauses: 0 };
 
   let game = null;    // the instance in play: { module, dead, frame, played }
   let table = null;   // { name, bytes } or { name, missing: why }
@@ -130,8 +131,10 @@
     if (run.played)
       return;
     run.played = true;
-    if (table.own && !table.remembered)
-      tables.store.put(table).catch(() => {});
+    if (table.own && !table.remembered) {
+      const name = table.name;
+      tables.store.put(table).then(() => { kelto.kept = name; }, () => {});
+    }
   }
 
   function examine(run, t) {
@@ -189,7 +192,7 @@
     kelto.state = 'ended';
     resume();
     if (!run.played && table.remembered)
-      tables.store.forget().catch(() => {});
+      forget();
   }
 
   function ended(run, code) {
@@ -369,7 +372,7 @@
   button('picture', picture);
   button('help-button', () => window.keltoHelp.toggle());
   button('default', () => {
-    tables.store.forget().catch(() => {});
+    forget();
     want(tables.fetched('kelto.dat'));
   });
 
@@ -377,6 +380,10 @@
   // latest one asked for plays; one still on its way when another is
   // asked for is dropped.
   let asked = 0;
+  function forget() {
+    tables.store.forget().then(() => { kelto.kept = ''; }, () => {});
+  }
+
   function want(coming) {
     const mine = ++asked;
     coming.then(t => {
@@ -386,6 +393,8 @@
         say(t.refused);
       else {
         table = t;
+        if (t.remembered)
+          kelto.kept = t.name;
         start();
       }
     });

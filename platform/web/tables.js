@@ -66,6 +66,15 @@
       e => ({ name: file.name, refused: 'Could not read ' + quoted(file.name) + ' (' + e.message + '). Choose another table.' }));
   }
 
+  // A write's promise resolves once the write is stored, so that a page
+  // left at once still keeps it.
+  function stored(tx) {
+    return new Promise((resolve, reject) => {
+      tx.oncomplete = () => resolve();
+      tx.onerror = tx.onabort = () => reject(tx.error);
+    });
+  }
+
   // The visitor's last table, kept once it has played its first frame.
   const store = {
     open() {
@@ -86,11 +95,15 @@
     },
     async put(t) {
       const db = await store.open();
-      db.transaction('tables', 'readwrite').objectStore('tables').put({ name: t.name, bytes: t.bytes }, 'last');
+      const tx = db.transaction('tables', 'readwrite');
+      tx.objectStore('tables').put({ name: t.name, bytes: t.bytes }, 'last');
+      return stored(tx);
     },
     async forget() {
       const db = await store.open();
-      db.transaction('tables', 'readwrite').objectStore('tables').delete('last');
+      const tx = db.transaction('tables', 'readwrite');
+      tx.objectStore('tables').delete('last');
+      return stored(tx);
     },
   };
 

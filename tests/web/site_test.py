@@ -294,7 +294,8 @@ def case_choose(args):
         page.browser.choose_file("#table", dat)
         page.browser.wait("kelto.table === 'dusk.dat' && kelto.state === 'running'", what="the chosen table")
         wait_rest(page, table, "chosen")
-        # the next visit starts on it
+        # the next visit starts on it, once it is stored
+        page.browser.wait("kelto.kept === 'dusk.dat'", what="the chosen table to be kept")
         page.open()
         assert page.kelto()["table"] == "dusk.dat", "the page forgot the table chosen: %r" % page.kelto()
         wait_rest(page, table, "remembered")
@@ -520,10 +521,13 @@ def case_remember(args):
         page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table after a broken one")
         page.browser.choose_file("#table", dusk_dat)
         page.browser.wait("kelto.table === 'dusk.dat' && kelto.passes > 0", what="the chosen table")
+        # the page is left once the table is stored, however long that takes
+        page.browser.wait("kelto.kept === 'dusk.dat'", what="the chosen table to be kept")
         page.open()
         page.browser.wait("kelto.table === 'dusk.dat' && kelto.passes > 0", what="the remembered table")
         press(page, "default")
-        page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table from its button")
+        page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0 && kelto.kept === ''",
+                          what="the default table from its button, and none kept")
         page.open()
         page.browser.wait("kelto.table === 'kelto.dat' && kelto.passes > 0", what="the default table on the next visit")
     print("a broken table is not remembered; Default table goes back for good")
