@@ -3,7 +3,6 @@
 // frame loop: what the game computes is the same as with those keys typed.
 #include "game/recording.h"
 
-#include "base/crc32.h"
 #include "game/keyfile.h"
 #include "game/keys.h"
 #include "platform/keyqueue.h"
@@ -40,13 +39,9 @@ bool demoopen(const char* path, std::string* why)
     std::fclose(fp);
     if (!ok)
         return false;
-    uint32_t crc;
-    long size;
-    if (rec.hascrc && crc32file(tablepath, &crc, &size) && crc != rec.crc)
-        std::fprintf(stderr,
-                     "Kelto: %s was recorded on another table (CRC-32 %08x, %s has %08x): it may not play the "
-                     "same\n",
-                     path, (unsigned)rec.crc, tablepath, (unsigned)crc);
+    std::string other = othertable(rec, tablepath);
+    if (!other.empty())
+        std::fprintf(stderr, "Kelto: %s was %s\n", path, other.c_str());
     // The Escape that ended the recorded game is left out: the game goes on
     // from there under the player's keys.
     if (!rec.keys.empty() && rec.keys.back().code == kKeyQuit)

@@ -1,6 +1,8 @@
 // The key-file reader: key files and the game's recordings.
 #include "game/keyfile.h"
 
+#include "base/crc32.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -9,12 +11,12 @@
 namespace {
 
 // A key line is two numbers; anything much longer is not one. Comments may
-// be of any length, but only their start is kept for the header's fields.
+// be long, but only their start is kept for the header's fields; a line
+// that runs on past kLongestLine (a device, a file that is no key file) is
+// not read to its end.
 constexpr size_t kLongestKeyText = 200;
 constexpr size_t kLongestComment = 512;
-// Frames are longs, which have 32 bits on some targets (the browser's):
-// there the last frame is the largest long.
-constexpr long kLastFrame = (long)std::min<long long>(1LL << 40, LONG_MAX);
+constexpr size_t kLongestLine = 65536;
 
 // A run of at most 13 decimal digits that fits a long; false for anything
 // else (signs, spaces, hex).
@@ -73,17 +75,20 @@ bool readline(FILE* in, std::string* text, std::string* comment, bool* toolong)
     comment->clear();
     *toolong = false;
     bool incomment = false, any = false;
+    size_t length = 0;
     int ch;
     while ((ch = std::getc(in)) != EOF && ch != '\n') {
         any = true;
+        if (++length > kLongestLine || (!incomment && ch != '#' && text->size() >= kLongestKeyText)) {
+            *toolong = true;
+            return true;
+        }
         if (!incomment && ch == '#')
             incomment = true;
         else if (incomment && comment->size() < kLongestComment)
             *comment += (char)ch;
-        else if (!incomment && text->size() < kLongestKeyText)
-            *text += (char)ch;
         else if (!incomment)
-            *toolong = true;
+            *text += (char)ch;
     }
     return any || ch == '\n';
 }
@@ -98,8 +103,8 @@ std::string parsekey(const std::string& text, long lastframe, long lastline, rec
     long frame, code;
     if (w.size() != 2 || !digits(w[0], &frame) || !digits(w[1], &code))
         return "expected 'FRAME CODE', two whole numbers";
-    if (frame < 1 || frame > kLastFrame)
-        return "frame " + w[0] + " is not from 1 to " + std::to_string(kLastFrame);
+    if (frame < 1 || frame > kLastPass)
+        return "frame " + w[0] + " is not from 1 to " + std::to_string(kLastPass);
     if (code > 255)
         return "code " + w[1] + " is over 255";
     if (frame < lastframe)
@@ -111,7 +116,7 @@ std::string parsekey(const std::string& text, long lastframe, long lastline, rec
 
 }  // namespace
 
-bool readrecording(FILE* in, const char* name, recording* rec, std::string* why)
+bool readrecording(FILE* in, const char* name, recording* rec, std::string* why, long upto)
 {
     *rec = recording();
     std::string text, comment;
@@ -127,6 +132,8 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why)
         if (iskey) {
             lastframe = rec->keys.back().frame;
             lastline = n;
+            if (lastframe > upto)
+                return true;
         } else if (!rec->hascrc) {
             rec->hascrc = headercrc(comment, &rec->crc);
         }
@@ -136,4 +143,16 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why)
         return false;
     }
     return true;
+}
+
+std::string othertable(const recording& rec, const char* path)
+{
+    uint32_t crc;
+    long size;
+    if (!rec.hascrc || !crc32file(path, &crc, &size) || crc == rec.crc)
+        return "";
+    char text[160];
+    std::snprintf(text, sizeof text, "recorded on another table (CRC-32 %08x, %s has %08x): it may not play the same",
+                  (unsigned)rec.crc, path, (unsigned)crc);
+    return text;
 }

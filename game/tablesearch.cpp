@@ -79,7 +79,7 @@ std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const 
     return unique;
 }
 
-void findtable(const char* given)
+void findtable(const char* given, const char* program)
 {
     static std::string found;
     std::vector<std::string> tried =
@@ -92,7 +92,7 @@ void findtable(const char* given)
             tablepath = found.c_str();
             return;
         }
-    std::fprintf(stderr, "kelto: no table opens; tried:\n");
+    std::fprintf(stderr, "%s: no table opens; tried:\n", program);
     for (const std::string& path : tried)
         std::fprintf(stderr, "%s\n", path.c_str());
 }

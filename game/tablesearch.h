@@ -19,6 +19,7 @@ std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const 
 
 // Points tablepath at the table to play: given, when the command line names
 // one, else the first path of tablesearchpath that opens as a file. When none
-// opens, standard error lists every path tried, one a line, and the loading
-// then fails as it always has (tablepath is given, or stays "kelto.dat").
-void findtable(const char* given);
+// opens, standard error lists every path tried, one a line, after "PROGRAM:
+// no table opens; tried:", and the loading then fails as it always has
+// (tablepath is given, or stays "kelto.dat"). The game and its tools alike.
+void findtable(const char* given, const char* program = "kelto");

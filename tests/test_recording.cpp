@@ -19,10 +19,10 @@
 
 namespace {
 
-bool readtext(const std::string& text, recording* rec, std::string* why)
+bool readtext(const std::string& text, recording* rec, std::string* why, long upto = kLastPass)
 {
     FILE* fp = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
-    bool ok = readrecording(fp, "r.txt", rec, why);
+    bool ok = readrecording(fp, "r.txt", rec, why, upto);
     std::fclose(fp);
     return ok;
 }
@@ -43,7 +43,7 @@ TEST(Recording, ReadsKeyLines)
         {"spaces, tabs, CRLF, no last newline", "  7\t 115 \r\n8 27", {{7, 115}, {8, 27}}, nullptr},
         {"comment after a key", "10 32 # launch\n", {{10, 32}}, nullptr},
         {"code 0 and 255", "2 0\n3 255\n", {{2, 0}, {3, 255}}, nullptr},
-        {"largest frame", "1099511627776 1\n", {{1099511627776L, 1}}, nullptr},
+        {"largest frame", "2147483647 1\n", {{2147483647L, 1}}, nullptr},
         {"leading zeros", "007 032\n", {{7, 32}}, nullptr},
         {"a long comment", "# " + std::string(5000, 'x') + "\n4 100\n", {{4, 100}}, nullptr},
         {"header", "# Kelto recording\n# table my, odd, table.dat, 12 bytes, CRC-32 0a1B2c3D\n9 27\n",
@@ -86,13 +86,16 @@ TEST(Recording, RefusesMalformedLinesByNumber)
         {"hex", "0x10 32\n", "r.txt:1: expected 'FRAME CODE'"},
         {"fraction", "1.5 32\n", "r.txt:1: expected 'FRAME CODE'"},
         {"frame 0", "0 32\n", "r.txt:1: frame 0 is not from 1"},
-        {"frame too large", "1099511627777 32\n", "r.txt:1: frame 1099511627777 is not from 1"},
+        {"frame no game reaches", "2147483648 32\n", "r.txt:1: frame 2147483648 is not from 1 to 2147483647"},
+        {"frame of a year of years", "1099511627776 32\n", "r.txt:1: frame 1099511627776 is not from 1"},
         {"frame overflows", "99999999999999999999 32\n", "r.txt:1: expected 'FRAME CODE'"},
         {"code 256", "\n\n5 256\n", "r.txt:3: code 256 is over 255"},
         {"code 1000", "5 1000\n", "r.txt:1: code 1000 is over 255"},
         {"backwards", "5 32\n# c\n9 97\n8 100\n", "r.txt:4: frame 8 comes before frame 9 of line 3"},
         {"NUL byte", std::string("5 3\0002\n", 6), "r.txt:1: expected 'FRAME CODE'"},
         {"line too long", std::string(300, ' ') + "1 32\n", "r.txt:1: line too long"},
+        {"a megabyte of NULs", std::string(1 << 20, '\0'), "r.txt:1: line too long"},
+        {"a comment that never ends", "# " + std::string(1 << 20, 'x'), "r.txt:1: line too long"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -101,6 +104,31 @@ TEST(Recording, RefusesMalformedLinesByNumber)
         EXPECT_FALSE(readtext(k.text, &rec, &why));
         EXPECT_EQ(why.rfind(k.why, 0), 0u) << why;
     }
+}
+
+// A key file is read as far as the passes to be played: what comes after
+// the first key beyond them is never typed, and never read.
+TEST(Recording, ReadsOnlyAsFarAsThePassesToPlay)
+{
+    recording rec;
+    std::string why;
+    ASSERT_TRUE(readtext("5 32\n20 97\n30 98\nno key line\n1 1\n", &rec, &why, 20)) << why;
+    ASSERT_EQ(rec.keys.size(), 3u);
+    EXPECT_EQ(rec.keys.back().frame, 30);
+    EXPECT_FALSE(readtext("5 32\n20 97\n30 98\nno key line\n", &rec, &why, 30));
+}
+
+// A file with no end of line in it (a device) is refused at once, not read
+// for ever.
+TEST(Recording, RefusesAnEndlessFileAtOnce)
+{
+    FILE* fp = std::fopen("/dev/zero", "r");
+    ASSERT_NE(fp, nullptr);
+    recording rec;
+    std::string why;
+    EXPECT_FALSE(readrecording(fp, "/dev/zero", &rec, &why));
+    std::fclose(fp);
+    EXPECT_EQ(why.rfind("/dev/zero:1: line too long", 0), 0u) << why;
 }
 
 // The game on the fixture table, driven by the recording hooks; the player's

@@ -138,6 +138,8 @@ TEST(Replay, CommandLine)
         {"value missing", {"--frames"}, 2, ""},
         {"frames not a number", {"--frames", "ten"}, 2, ""},
         {"frames 0", {"--frames", "0"}, 2, ""},
+        {"frames no game reaches", {"--frames", "2147483648"}, 2, ""},
+        {"shot no game reaches", {"--shot", "2147483648:x.png"}, 2, ""},
         {"keys file missing", {"--keys", "nowhere.txt"}, 2, ""},
         {"keys line malformed", {"--keys", "bad.txt"}, 2, ""},
         {"key code too large", {"--keys", "big.txt"}, 2, ""},
@@ -196,6 +198,42 @@ TEST(Replay, RefusedOrFailedRunKeepsFiles)
     EXPECT_EQ(replay({"--trace", "mine.csv"}).status, 255);
     EXPECT_EQ(fixture::readfile("mine.csv"), "keep\n");
     EXPECT_EQ(fixture::listdir("."), (std::vector<std::string>{"kelto.dat", "mine.csv"}));
+}
+
+// Without --table the replay plays the table the game would play, from any
+// folder, and names every place it tried when there is none; a recording
+// made on another table plays, with the game's warning.
+TEST(Replay, FindsTheTableAsTheGameDoes)
+{
+    const std::string home = fixture::scratchdir();
+    ASSERT_EQ(mkdir((home + "/data").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((home + "/data/kelto").c_str(), 0755), 0);
+    ASSERT_TRUE(fixture::writefile(home + "/data/kelto/kelto.dat", table()));
+    const std::string empty = fixture::scratchdir();
+    auto run = [&](const std::string& datahome, const std::vector<std::string>& args) {
+        return fixture::inchild([&] {
+            setenv("XDG_DATA_HOME", datahome.c_str(), 1);
+            setenv("XDG_DATA_DIRS", (home + "/none").c_str(), 1);
+            if (chdir(empty.c_str()) != 0)
+                _exit(126);
+            fixture::exectool(kTool, args);
+        });
+    };
+    fixture::outcome found = run(home + "/data", {"--frames", "3"});
+    EXPECT_EQ(found.status, 0) << found.err;
+    fixture::outcome none = run(home + "/nothing", {"--frames", "3"});
+    EXPECT_EQ(none.status, 255);
+    EXPECT_EQ(none.out, "Error opening palette file.\n");
+    EXPECT_NE(none.err.find("kelto-replay: no table opens; tried:\nkelto.dat\n" + home + "/nothing/kelto/kelto.dat\n"),
+              std::string::npos)
+        << none.err;
+
+    writetext(empty + "/other.txt", "# table elsewhere.dat, 10 bytes, CRC-32 00000000\n2 115\n");
+    fixture::outcome other = run(home + "/data", {"--keys", "other.txt", "--frames", "3"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(other.err.find("kelto-replay: other.txt was recorded on another table (CRC-32 00000000"),
+              std::string::npos)
+        << other.err;
 }
 
 TEST(Replay, LoadingFailsAsInTheGame)

@@ -12,6 +12,7 @@
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
 #include "game/kelto.h"
+#include "game/tablesearch.h"
 #include "platform/headless.h"
 #include "tools/playtest/heatmap.h"
 #include "tools/playtest/jobs.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct settings {
     playtestplan plan;
-    std::string archive = "./kelto.dat", heatmap, json, failures;
+    std::string archive, heatmap, json, failures;  // no archive: the one the game would play
 };
 settings given;
 
@@ -40,7 +41,8 @@ const clicommand kCommand = {
     "kelto-playtest",
     1,
     "play a Kelto table a thousand times and report where the balls go",
-    "Plays ARCHIVE (default ./kelto.dat) without a window, with the game's own rules. Each launch starts "
+    "Plays ARCHIVE (by default the table the game would play: ./kelto.dat, then the player's and the "
+    "installed one) without a window, with the game's own rules. Each launch starts "
     "at rest in the lane and types a seeded key script of the kind a player types: a space or several, "
     "sometimes later spaces, a, d and s nudges and camera keys. It plays until the ball has been back in "
     "the lane for 60 passes, or F passes after its last key. The report on standard output says how "
@@ -49,7 +51,7 @@ const clicommand kCommand = {
     "launch that failed each way is written as a key file that kelto-replay --keys plays back. A table "
     "the game cannot load ends the run as it ends the game.",
     {
-        {"ARCHIVE", nullptr, "the table to play (default ./kelto.dat)",
+        {"ARCHIVE", nullptr, "the table to play (default: the one the game would play)",
          [](const char* v) { given.archive = v; }},
         {"--launches", "N", "launches to play (default 1000)",
          [](const char* v) { given.plan.launches = (long)number("--launches", v, 1, 1000000); }},
@@ -119,7 +121,8 @@ int main(int argc, char** argv)
         writable(s.failures + "/playtest-stuck.keys");
     // The game's own loading: a table it cannot load ends here as the game
     // ends, with its message and status 255.
-    tablepath = s.archive.c_str();
+    findtable(s.archive.empty() ? nullptr : s.archive.c_str(), "kelto-playtest");
+    s.archive = tablepath;
     headless_reset();
     resetstate();
     loadgraphics();

@@ -1,6 +1,7 @@
 // kelto-replay: plays the game on the headless display as fast as it can,
-// from ./kelto.dat (or --table) exactly as the game loads it, typing keys from a file and
-// writing a trace of the ball and screenshots of chosen frames.
+// on the table the game would play (or --table) exactly as the game loads
+// it, typing keys from a file and writing a trace of the ball and
+// screenshots of chosen frames.
 //
 // Every argument is read and checked before any file is opened, and the
 // outputs are written like every other file of ours: the trace goes to a
@@ -11,6 +12,7 @@
 #include "game/kelto.h"
 #include "game/keyfile.h"
 #include "game/sounds.h"
+#include "game/tablesearch.h"
 #include "platform/framestore.h"
 #include "platform/headless.h"
 #include "data/png.h"
@@ -36,6 +38,7 @@ struct shot {
 };
 
 long frames = 0;  // 0 until --frames or the keys settle it
+const char* tablearg = nullptr;
 std::string keyspath;
 std::string tracepath;
 std::string wavpath;
@@ -78,16 +81,17 @@ const clicommand kCommand = {
     "Every argument is checked before any file is opened; the trace, the shots and the track are written "
     "once the run is over, so a refused or failed run leaves the files it names as they were.",
     {
-        {"--table", "FILE", "play this archive instead of ./kelto.dat",
+        {"--table", "FILE", "play this archive instead of the one the game would play (./kelto.dat, then the "
+         "player's and the installed one)",
          [](const char* v) {
              once("--table");
-             tablepath = v;
+             tablearg = v;
          }},
         {"--frames", "N", "stop after pass N of the frame loop, unless Escape ends it first (default 600, or the last "
          "key's frame when that is later, so that a recording plays to its end)",
          [](const char* v) {
              once("--frames");
-             if (!number(v, 1, 1L << 40, &frames))
+             if (!number(v, 1, kLastPass, &frames))
                  clifail(std::string("--frames wants a whole number from 1: ") + v);
          }},
         {"--keys", "FILE",
@@ -107,7 +111,7 @@ const clicommand kCommand = {
          [](const char* v) {
              const char* colon = std::strchr(v, ':');
              long f;
-             if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, 1L << 40, &f))
+             if (!colon || colon[1] == '\0' || !number(std::string(v, colon).c_str(), 1, kLastPass, &f))
                  clifail(std::string("--shot wants F:FILE.png, F from 1: ") + v);
              shots.push_back(shot{f, colon + 1, {}});
          }},
@@ -134,7 +138,9 @@ const clicommand kCommand = {
 
 void readargs(int argc, char** argv) { readcmdline(kCommand, argc, argv); }
 
-// A key file or a recording as the game writes it, comments and all.
+// A key file or a recording as the game writes it, comments and all, as
+// far as the passes to play: a recording made on another table is played,
+// with a warning, as --playdemo plays it.
 void readkeys(const char* path)
 {
     FILE* fp = std::fopen(path, "r");
@@ -142,10 +148,13 @@ void readkeys(const char* path)
         clifail(std::string("cannot read ") + path + ": " + std::strerror(errno));
     recording rec;
     std::string why;
-    bool ok = readrecording(fp, path, &rec, &why);
+    bool ok = readrecording(fp, path, &rec, &why, frames ? frames : kLastPass);
     std::fclose(fp);
     if (!ok)
         clifail(why);
+    std::string other = othertable(rec, tablepath);
+    if (!other.empty())
+        std::fprintf(stderr, "kelto-replay: %s was %s\n", path, other.c_str());
     keys.start(rec.keys);
 }
 
@@ -195,6 +204,7 @@ void writetrace(long pass)
 int main(int argc, char** argv)
 {
     readargs(argc, argv);
+    findtable(tablearg, "kelto-replay");
     if (!keyspath.empty())
         readkeys(keyspath.c_str());
     if (!frames)
