@@ -7,6 +7,7 @@
 
 #include "platform/framestore.h"
 #include "platform/keyqueue.h"
+#include "platform/picture.h"
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
 #include "harness/xvfb.h"
@@ -424,6 +425,41 @@ TEST_F(SdlWindow, ScreenshotKeySavesTheFlashAsShown)
         EXPECT_EQ(rgb[3 * 1 + k], fs_expand6(pal[3 * pattern(1, 0) + k] & 63));
     ASSERT_EQ(chdir(old), 0);
     std::system(("rm -rf " + dir).c_str());
+}
+
+// A volume key shows the volume for a moment, drawn over the picture on
+// screen only: the picture the game drew and a screenshot would save stay
+// the game's, and the plain picture comes back by itself.
+TEST_F(SdlWindow, VolumeKeysShowTheVolumeOnScreenOnlyForAMoment)
+{
+    expect_shown(0, 0, 3, 960, 720);
+    SDL_Event f8 = {};
+    f8.type = SDL_KEYDOWN;
+    f8.key.keysym.sym = SDLK_F8;
+    SDL_PushEvent(&f8);
+    // the eighth bar, lit at full volume: white, a colour the pattern never shows
+    const int bx = 3 * (8 + 7 * 6) + 1, by = 3 * (8 + 8);
+    const Uint64 deadline = SDL_GetTicks64() + 30000;
+    bool lit = false;
+    while (!lit && SDL_GetTicks64() < deadline) {
+        settle();
+        int wx, wy;
+        SDL_GetWindowPosition(sdl_window(), &wx, &wy);
+        std::vector<unsigned char> root = grab_root();
+        if (root.size() != (size_t)kRootW * kRootH * 3)
+            continue;
+        const unsigned char* p = &root[((size_t)(wy + by) * kRootW + wx + bx) * 3];
+        lit = p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    EXPECT_TRUE(lit) << "no volume shown after F8";
+    EXPECT_FALSE(kbhit()) << "the volume keys are not the game's";
+    const unsigned char* shown = picture_shown();
+    long wrong = 0;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++)
+            wrong += shown[y * 320 + x] != pattern(x, y);
+    EXPECT_EQ(wrong, 0) << "the picture a screenshot saves holds the notice";
+    expect_shown(0, 0, 3, 960, 720);  // gone again, by itself
 }
 
 TEST_F(SdlWindow, CloseButtonAndSignalsQueueEscapeEvenWhenFull)

@@ -77,6 +77,15 @@ void sdl_fullscreen_toggled(bool full);
 void sdl_save_settings_when_due();
 void sdl_save_settings();
 
+// notice.cpp: the volume shown for a moment, on screen only.
+// A volume key was pressed: the notice comes up (and the window is drawn).
+void sdl_notice_volume();
+// True once, when a notice has been up long enough: the window must be
+// drawn again without it.
+bool sdl_notice_due();
+// Draws the notice, if one is up, over the picture placed at box.
+void sdl_draw_notice(SDL_Renderer* renderer, sdl_rect box);
+
 // soundprefs.cpp: the sound's settings.
 // The window opens: the saved volume and mute take effect.
 void sdl_apply_sound_settings();

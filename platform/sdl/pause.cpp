@@ -94,6 +94,8 @@ void sdl_pause_wait()
             break;
         }
         sdl_save_settings_when_due();
+        if (sdl_notice_due())
+            show_paused();
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, 100))
             on = !resumes(e);

@@ -101,6 +101,20 @@ void sdl_sound_close()
 
 long sdl_sound_queued() { return device ? (long)(SDL_GetQueuedAudioSize(device) / kFrameBytes) : 0; }
 
-void sdl_volume_down() { sound_set_volume(sound_volume() - 1); }
-void sdl_volume_up() { sound_set_volume(sound_volume() + 1); }
-void sdl_toggle_mute() { sound_set_muted(!sound_muted()); }
+void sdl_volume_down()
+{
+    sound_set_volume(sound_volume() - 1);
+    sdl_notice_volume();
+}
+
+void sdl_volume_up()
+{
+    sound_set_volume(sound_volume() + 1);
+    sdl_notice_volume();
+}
+
+void sdl_toggle_mute()
+{
+    sound_set_muted(!sound_muted());
+    sdl_notice_volume();
+}

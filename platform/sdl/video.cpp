@@ -100,6 +100,7 @@ void draw()
         SDL_RenderFillRects(renderer, rects, n);
     }
     SDL_RenderCopy(renderer, texture, nullptr, &to);
+    sdl_draw_notice(renderer, box);
     SDL_RenderPresent(renderer);
     presents++;
 }
@@ -215,6 +216,8 @@ void sdl_show()
     bool fresh = picture_take(kArgbWords);
     if (fresh && SDL_UpdateTexture(texture, nullptr, picture_pixels(), kScreenWidth * 4) != 0)
         picture_forget();
+    if (sdl_notice_due())
+        redraw = true;
     if (!fresh && !redraw)
         return;
     draw();
