@@ -4,6 +4,9 @@
 #include "game/tablesearch.h"
 #include "config/bindings.h"
 #include "config/settings.h"
+#include "config/windowchoice.h"
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -68,7 +71,19 @@ const clicommand keltocommand = {
          [](const char* path) { playdemoarg = path; }},
         {"--settings", "FILE", "read and write the settings in FILE instead of the usual kelto.cfg",
          [](const char* path) { settings_use_file(path); }},
-        {"--mute", nullptr, "start with the sound off (F9 turns it on)", [](const char*) { mutearg = true; }},
+        {"--mute", nullptr, "start with the sound off (F9 turns it on); not saved", [](const char*) { mutearg = true; }},
+        {"--fullscreen", nullptr, "open in full screen this time; not saved (F11 toggles, and that is)",
+         [](const char*) { windowfullchoice = 1; }},
+        {"--windowed", nullptr, "open in a window this time; not saved", [](const char*) { windowfullchoice = 0; }},
+        {"--scale", "N", "open the window at N times 320x240 (1 to 16, as far as the screen allows) this time; "
+         "not saved (sizing the window is)",
+         [](const char* v) {
+             char* end;
+             long n = std::strtol(v, &end, 10);
+             if (end == v || *end != '\0' || n < 1 || n > 16)
+                 clifail(std::string("--scale wants a whole number from 1 to 16: ") + v);
+             windowscalechoice = (int)n;
+         }},
         {"--reset-settings", nullptr,
          "remove the settings file (the usual one, or that of --settings), say so, and end",
          [](const char*) { resetarg = true; }},

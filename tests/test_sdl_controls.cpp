@@ -10,6 +10,7 @@
 #include "platform/modex.h"
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
+#include "config/windowchoice.h"
 #include "audio/sound.h"
 
 #include <unistd.h>
@@ -364,6 +365,45 @@ TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
     settings_use_file(nullptr);
     sound_set_volume(kVolumeSteps);
     sound_set_muted(false);
+    std::remove(path.c_str());
+    rmdir(dir);
+    x_set_mode(1, 320);
+}
+
+// --scale and --windowed open the window as asked, this time only: the
+// settings file keeps the player's own.
+TEST_F(SdlControls, TheCommandLinesWindowIsNeverSaved)
+{
+    x_text_mode();
+    char dir[] = "/tmp/kelto-controls-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string path = std::string(dir) + "/kelto.cfg";
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("scale = 3\nfullscreen = yes\n", f);
+    std::fclose(f);
+    settings_use_file(path.c_str());
+    settings_load(stderr);
+    windowscalechoice = 2;
+    windowfullchoice = 0;
+    x_set_mode(1, 320);
+    int w, h;
+    SDL_GetWindowSize(sdl_window(), &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_FALSE(SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN);
+    sound_set_volume(5);  // something the player changes, so that the file is written
+    x_page_flip(0, 40);
+    x_text_mode();
+    std::string text(4096, 0);
+    f = std::fopen(path.c_str(), "r");
+    text.resize(std::fread(&text[0], 1, text.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(text, "scale = 3\nfullscreen = yes\nvolume = 5\n");
+    windowscalechoice = 0;
+    windowfullchoice = -1;
+    sound_set_volume(kVolumeSteps);
+    settings_use_file(nullptr);
+    settings_defaults();
     std::remove(path.c_str());
     rmdir(dir);
     x_set_mode(1, 320);

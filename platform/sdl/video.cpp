@@ -23,6 +23,7 @@
 #include "platform/picture.h"
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
+#include "config/windowchoice.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -177,7 +178,7 @@ bool sdl_open_window()
     }
     int scale = sdl_opening_scale(fitting_scale());
     Uint32 how = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (setting_fullscreen)
+    if (windowfullchoice >= 0 ? windowfullchoice == 1 : setting_fullscreen)
         how |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow("Kelto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                               kScreenHeight * scale, how);

@@ -7,6 +7,7 @@
 #include "platform/framestore.h"
 #include "platform/retrace.h"
 #include "config/settings.h"
+#include "config/windowchoice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,8 +26,9 @@ void changed() { changedat = retrace_now(); }
 int sdl_opening_scale(int fits)
 {
     // A saved scale too large for this desktop opens smaller, but stays the
-    // player's setting until the player sizes the window.
-    windowscale = std::clamp(setting_scale, 1, fits);
+    // player's setting until the player sizes the window; so does one the
+    // command line asks for, which is never saved.
+    windowscale = std::clamp(windowscalechoice ? windowscalechoice : setting_scale, 1, fits);
     return windowscale;
 }
 
