@@ -3,6 +3,7 @@
 // keys and window events are pushed into SDL's queue, and what comes out is
 // read from the keyboard buffer the game reads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <SDL.h>
 
 #include "platform/framestore.h"
@@ -366,6 +367,55 @@ TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
     sound_set_volume(kVolumeSteps);
     sound_set_muted(false);
     std::remove(path.c_str());
+    rmdir(dir);
+    x_set_mode(1, 320);
+}
+
+// A joystick SDL has no mapping for is named once a run, however often it
+// comes back, with where its mapping goes.
+TEST_F(SdlControls, AJoystickWithNoMappingIsNamedOnce)
+{
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.naxes = 2;
+    desc.nbuttons = 3;
+    desc.name = "Kelto test stick";
+    testing::internal::CaptureStderr();
+    for (int time = 0; time < 2; time++) {
+        int device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        EXPECT_FALSE(SDL_IsGameController(device));
+        for (int i = 0; i < 20; i++)
+            kbhit();
+        SDL_JoystickDetachVirtual(device);
+        for (int i = 0; i < 20; i++)
+            kbhit();
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    size_t first = err.find("\"Kelto test stick\"");
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find("\"Kelto test stick\"", first + 1), std::string::npos) << err;
+    EXPECT_NE(err.find("has no mapping"), std::string::npos) << err;
+    EXPECT_NE(err.find("gamecontrollerdb.txt"), std::string::npos) << err;
+    EXPECT_TRUE(queued().empty()) << "an unmapped joystick types nothing";
+}
+
+// A gamecontrollerdb.txt that is no plain file (a named pipe no one writes)
+// is passed over: the window opens all the same.
+TEST_F(SdlControls, AMappingFileThatIsNoFileIsPassedOver)
+{
+    x_text_mode();
+    char dir[] = "/tmp/kelto-controls-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    std::string pipe = std::string(dir) + "/gamecontrollerdb.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    settings_use_file((std::string(dir) + "/kelto.cfg").c_str());
+    x_set_mode(1, 320);
+    EXPECT_NE(sdl_window(), nullptr);
+    x_text_mode();
+    settings_use_file(nullptr);
+    std::remove(pipe.c_str());
     rmdir(dir);
     x_set_mode(1, 320);
 }

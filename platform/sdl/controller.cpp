@@ -14,10 +14,14 @@
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 static_assert((int)SDL_CONTROLLER_BUTTON_A == pad_a && (int)SDL_CONTROLLER_BUTTON_START == pad_start &&
                   (int)SDL_CONTROLLER_BUTTON_DPAD_RIGHT == pad_right,
@@ -63,6 +67,26 @@ void plug_in(int device)
         return;
     }
     pads[npads++] = pad{c, id, {}, {}, 0};
+}
+
+// A joystick SDL has no controller mapping for types no keys: it is named
+// once a run, with where a mapping for it goes.
+void unmapped(int device)
+{
+    static std::vector<std::string> named;
+    if (SDL_IsGameController(device))
+        return;
+    char guid[33];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+    if (std::find(named.begin(), named.end(), guid) != named.end())
+        return;
+    named.push_back(guid);
+    const char* name = SDL_JoystickNameForIndex(device);
+    std::string folder = settings_folder();
+    std::fprintf(stderr,
+                 "Kelto: the controller \"%s\" (%s) has no mapping, so it plays nothing; a mapping line for it "
+                 "in %s makes it play\n",
+                 name ? name : "?", guid, folder.empty() ? "gamecontrollerdb.txt" : (folder + "/gamecontrollerdb.txt").c_str());
 }
 
 void unplug(SDL_JoystickID id)
@@ -138,7 +162,9 @@ void sdl_start_controllers()
     // ours comes on top. Controllers present now arrive as added events.
     std::string folder = settings_folder();
     std::string mine = folder + "/gamecontrollerdb.txt";
-    if (!folder.empty() && access(mine.c_str(), R_OK) == 0 &&
+    // only a plain file: a named pipe there would hold the window for ever
+    struct stat st;
+    if (!folder.empty() && stat(mine.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(mine.c_str(), R_OK) == 0 &&
         SDL_GameControllerAddMappingsFromFile(mine.c_str()) < 0)
         SDL_Log("Kelto: %s: %s", mine.c_str(), SDL_GetError());
 }
@@ -155,6 +181,9 @@ bool sdl_controller_event(const SDL_Event& e, sdl_keys* k)
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         plug_in(e.cdevice.which);
+        return true;
+    case SDL_JOYDEVICEADDED:
+        unmapped(e.jdevice.which);
         return true;
     case SDL_CONTROLLERDEVICEREMOVED:
         unplug(e.cdevice.which);
