@@ -1,6 +1,7 @@
 // keltodat: lists, extracts and packs the members of a Kelto data archive,
 // and turns its pictures back into PCX files or planar bitmaps.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
+#include "base/readfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadpack.h"
@@ -61,6 +63,9 @@ const clicommand kCommand = {
 
 typedef std::vector<unsigned char> bytes;
 
+// An archive's offsets are 32-bit: no archive, and no member, is larger.
+const size_t kMostBytes = (size_t)INT32_MAX;
+
 int fail(const std::string& file, const std::string& what) {
     fprintf(stderr, "keltodat: %s: %s\n", file.c_str(), what.c_str());
     return 1;
@@ -71,20 +76,13 @@ int usage(const std::string& what) {
     return 2;
 }
 
+// A whole input file; only a plain one is read, so that a pipe or a
+// device is refused at once rather than waited on.
 bool readfile(const char* path, bytes* out, std::string* why) {
-    FILE* fp = fopen(path, "rb");
-    if (!fp) {
-        *why = strerror(errno);
-        return false;
-    }
-    out->clear();
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, fp)) > 0) out->insert(out->end(), chunk, chunk + n);
-    bool ok = !ferror(fp);
-    if (!ok) *why = strerror(errno);
-    fclose(fp);
-    return ok;
+    whole_read got = read_whole(path, kMostBytes, out);
+    if (got == whole_toolarge) *why = "larger than an archive can be (2 GiB)";
+    else if (got != whole_ok) *why = read_failure(errno);
+    return got == whole_ok;
 }
 
 bool writefile(const char* path, const unsigned char* data, size_t size) {

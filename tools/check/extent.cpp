@@ -9,12 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/readfile.h"
 #include "data/wad.h"
 #include "tools/check/check.h"
 
 long memberend(const char* archive, const char* name, long* start)
 {
-    FILE* fp = std::fopen(archive, "rb");
+    FILE* fp = open_plain(archive);
     if (!fp)
         return -1;
     WAD header;
@@ -46,7 +47,7 @@ long memberend(const char* archive, const char* name, long* start)
 
 cutarchive::cutarchive(const char* archive, long end)
 {
-    FILE* in = std::fopen(archive, "rb");
+    FILE* in = open_plain(archive);
     fd = memfd_create("kelto-check", MFD_CLOEXEC);
     if (!in || fd < 0) {
         if (in)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/readfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "tools/check/check.h"
@@ -40,9 +41,9 @@ std::string ballstop(const char* kind, int line)
 
 bool checkarchivefile(const char* archive, findings& out)
 {
-    FILE* fp = std::fopen(archive, "rb");
+    FILE* fp = open_plain(archive);
     if (!fp) {
-        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + kNoPalette);
+        add(out, kError, 0, archive, std::string("cannot be opened (") + read_failure(errno) + "): " + kNoPalette);
         return false;
     }
     WAD header;
