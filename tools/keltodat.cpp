@@ -200,8 +200,8 @@ int picturesize(const char* archive, const char* member, long long* width, long 
     bool ok = fread(&header, sizeof header, 1, fp) == 1;
     fclose(fp);
     if (!ok) return fail(archive, std::string(member) + ": picture header cut short");
-    *width = (long long)header.xmax - header.xmin + 1;
-    *height = (long long)header.ymax - header.ymin + 1;
+    *width = pcx_claimed_width(header);
+    *height = pcx_claimed_height(header);
     return 0;
 }
 

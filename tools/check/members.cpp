@@ -79,7 +79,7 @@ void checkpictures(const char* archive, const boardmaps& maps, findings& out)
             add(out, kError, 1, member, std::string("its header is cut short: ") + lost[p]);
             continue;
         }
-        const long long width = (long long)h.xmax - h.xmin + 1, height = (long long)h.ymax - h.ymin + 1;
+        const long long width = pcx_claimed_width(h), height = pcx_claimed_height(h);
         if (h.bits_per_pixel != 8 || h.color_planes != 1)
             add(out, kError, 2, member,
                 "not a 256-colour picture (" + str(h.bits_per_pixel) + " bits a pixel in " + str(h.color_planes) +
