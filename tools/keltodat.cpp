@@ -58,7 +58,7 @@ const clicommand kCommand = {
         {"SEE ALSO", "kelto(6), kelto-replay(1)", {}},
     },
     {"list ARCHIVE", "extract ARCHIVE MEMBER OUT", "pack OUT FILE...", "decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]",
-     "topbm ARCHIVE MEMBER OUT", "check [--quiet] ARCHIVE", "--help | --manual"},
+     "topbm ARCHIVE MEMBER OUT", "check [--quiet] ARCHIVE", "--help | --manual | --version"},
 };
 
 typedef std::vector<unsigned char> bytes;
@@ -278,11 +278,7 @@ int run(const std::string& name, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--manual") == 0) {
-            (strcmp(argv[i], "--manual") == 0 ? printmanual : printhelp)(kCommand, stdout);
-            return fflush(stdout) == 0 ? 0 : 1;
-        }
+    for (int i = 1; i < argc; ++i) cliinfo(kCommand, argv[i]);
     if (argc < 2) return usage("no command given");
     for (const command& cmd : kCommands) {
         if (strcmp(argv[1], cmd.name) != 0) continue;
