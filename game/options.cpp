@@ -143,7 +143,7 @@ const clicommand keltocommand = {
                    "names the line) or the file to record into cannot be made"},
              {"255", "the table could not be loaded; standard output says what failed"},
          }},
-        {"SEE ALSO", "keltodat(1), kelto-replay(1)", {}},
+        {"SEE ALSO", "keltodat(1), kelto-replay(1), kelto-playtest(1)", {}},
     },
 };
 
