@@ -12,6 +12,7 @@ CASE: launcher, menu, open, relocated, table, missing, validators (icons too), p
 import argparse
 import gzip
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -55,11 +56,17 @@ class Installed:
         return os.path.join(self.prefix, *parts)
 
     def exec_line(self):
-        """The launcher's command, as a desktop starts it (no field codes)."""
+        """The launcher's command, as a desktop starts it: the key file's
+        escapes undone, then the quoting, and no field codes."""
         with open(self.path("share", "applications", APP + ".desktop")) as f:
             lines = [l.strip() for l in f if l.startswith("Exec=")]
         assert len(lines) == 1, "Exec lines: %r" % lines
-        return [w for w in shlex.split(lines[0][len("Exec="):]) if not w.startswith("%")]
+        escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+        value = re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), "\\" + m.group(1)), lines[0][len("Exec="):])
+        # Inside double quotes a desktop, as a shell, takes \$ and \` as the
+        # character itself; shlex would keep the backslash.
+        value = re.sub(r"\\([$`])", r"\1", value)
+        return [w for w in shlex.split(value) if not w.startswith("%")]
 
     def tool(self, program):
         """An installed program, in the games folder or the usual one."""
@@ -163,6 +170,11 @@ def case_relocated(x, a):
     game = [p for p in (inst.path("games", "kelto"), inst.path("bin", "kelto")) if os.path.exists(p)]
     plays(inst, game, inst.path("share", "kelto", "kelto.dat"), "relocated")
     print("a moved install finds the table beside its program")
+    # The desktop finds the moved launcher through the data folders; the
+    # launcher finds the moved game the same way.
+    inst.env["XDG_DATA_DIRS"] = inst.path("share")
+    plays(inst, ["gtk-launch", APP], inst.path("share", "kelto", "kelto.dat"), "moved menu", MenuWindow)
+    print("gtk-launch %s starts the moved game" % APP)
 
 
 def other_table(inst, folder):
@@ -188,7 +200,7 @@ def other_table(inst, folder):
 def case_table(x, a):
     inst = Installed(x, install(a.build, os.path.join(a.work, "prefix")), a.work)
     other = other_table(inst, tempfile.mkdtemp(dir=a.work))
-    game = inst.exec_line()[0]
+    game = inst.tool("kelto")
     default = plays(inst, [game], inst.path("share", "kelto", "kelto.dat"), "default")
     picture = plays(inst, [game, other], other, "other")
     assert picture != default, "the other table looks like the default one"
@@ -201,7 +213,7 @@ def case_missing(x, a):
     alone = os.path.join(a.work, "alone")
     os.makedirs(os.path.join(alone, "bin"))
     game = os.path.join(alone, "bin", "kelto")
-    shutil.copy(inst.exec_line()[0], game)
+    shutil.copy(inst.tool("kelto"), game)
     inst.env.update(XDG_DATA_HOME=os.path.join(a.work, "data-home"),
                     XDG_DATA_DIRS=os.path.join(a.work, "one") + ":" + os.path.join(a.work, "two"))
     table_folder = os.path.join(a.work, "a-folder")
