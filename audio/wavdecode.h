@@ -15,12 +15,15 @@
 
 // The longest sound a table may carry.
 constexpr int kMaxSoundSeconds = 5;
+// The reason both readers give for a file whose data chunk holds not one
+// sample, which the game's refuses.
+constexpr const char* kNoSamples = "no samples: its data chunk is empty";
 
 // Decodes the WAV file in data (size bytes; bytes past the length its RIFF
 // header gives are ignored) into 48 kHz stereo 16-bit frames, interleaved.
 // On failure returns false with frames empty and a short reason in *why: not
 // a WAV, cut short of the length it announces, a format or rate SDL cannot
-// read, no channels, or longer than kMaxSoundSeconds.
+// read, no channels, no samples, or longer than kMaxSoundSeconds.
 // The tools' reader refuses the files it cannot decode itself with a reason
 // that says so; the web page's refuses every file with no reason.
 bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* frames, std::string* why);

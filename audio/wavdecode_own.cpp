@@ -78,6 +78,8 @@ bool judge(const wavfmt& f, std::string* why)
                              "-bit samples");
     if (f.rate < 1000 || f.rate > 384000)
         return fail(why, "a rate of " + std::to_string(f.rate) + " Hz: rates from 1,000 to 384,000 Hz play");
+    if ((pcm || floats) ? f.bytes < (size_t)(f.channels * f.bits / 8) : f.bytes == 0)
+        return fail(why, kNoSamples);
     if ((pcm || floats) && (long)f.bytes / (f.channels * f.bits / 8) > (long)kMaxSoundSeconds * f.rate)
         return fail(why, "longer than " + std::to_string(kMaxSoundSeconds) + " seconds");
     return true;

@@ -66,6 +66,8 @@ bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* fr
     const long inframes = framebytes > 0 ? (long)(len / (Uint32)framebytes) : 0;
     if (spec.channels < 1)
         reason = "no channels";
+    else if (inframes == 0)
+        reason = kNoSamples;
     else if (spec.freq < 1000 || spec.freq > 384000)
         reason = "a rate of " + std::to_string(spec.freq) + " Hz: rates from 1,000 to 384,000 Hz play";
     else if (inframes > (long)kMaxSoundSeconds * spec.freq)

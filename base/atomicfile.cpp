@@ -7,16 +7,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FILE* atomic_open(const char* target, atomic_temp* temp) {
+std::string write_target(const char* path) {
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        std::vector<char> buf((size_t)st.st_size + 2);
+        ssize_t n = readlink(at.c_str(), buf.data(), buf.size());
+        if (n <= 0 || (size_t)n >= buf.size()) return at;
+        std::string next(buf.data(), (size_t)n);
+        size_t slash = at.rfind('/');
+        at = next[0] == '/' || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
+    }
+    return at;
+}
+
+FILE* atomic_open(const char* path, atomic_temp* temp) {
+    // The temporary file goes beside the file a link names, so that the
+    // rename replaces that file and the link stays.
+    const std::string target = write_target(path);
     // O_EXCL so that two writers never share a temporary file; mode 0666 so
     // that a new file gets the permissions the umask gives any new file, and
     // a replaced one keeps its own. A file we may not write is not replaced,
     // just as opening it for writing would fail.
     struct stat old;
-    bool replacing = stat(target, &old) == 0;
-    if (replacing && access(target, W_OK) != 0) return nullptr;
+    bool replacing = stat(target.c_str(), &old) == 0;
+    if (replacing && access(target.c_str(), W_OK) != 0) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = std::string(target) + "." + std::to_string(getpid()) + "." +
+        std::string name = target + "." + std::to_string(getpid()) + "." +
                            std::to_string(attempt) + ".tmp";
         int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -40,7 +58,7 @@ FILE* atomic_open(const char* target, atomic_temp* temp) {
 
 int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok) {
     if (!atomic_finish(fp, temp, ok)) return 0;
-    if (rename(temp->name.c_str(), target) == 0) return 1;
+    if (rename(temp->name.c_str(), write_target(target).c_str()) == 0) return 1;
     int err = errno;
     unlink(temp->name.c_str());
     errno = err;

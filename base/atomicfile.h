@@ -16,14 +16,19 @@ struct atomic_temp {
     std::vector<char> buffer;
 };
 
-// Creates a new temporary file beside target and opens it for binary writing,
-// filling in *temp. Returns null (and creates nothing) on failure, or when
-// target exists and may not be written. A replaced file keeps its
-// permissions.
-FILE* atomic_open(const char* target, atomic_temp* temp);
+// The file that writing path replaces: path itself, or the file a link
+// there names, through every link, whether that file exists yet or not.
+std::string write_target(const char* path);
 
-// Ends the write begun by atomic_open. When ok is true and the flush and the
-// close succeed, the temporary file replaces target and 1 is returned; in any
+// Creates a new temporary file beside the write target of path and opens it
+// for binary writing, filling in *temp. Returns null (and creates nothing)
+// on failure, or when the target exists and may not be written. A replaced
+// file keeps its permissions; a link keeps pointing where it did.
+FILE* atomic_open(const char* path, atomic_temp* temp);
+
+// Ends the write begun by atomic_open(target). When ok is true and the flush
+// and the close succeed, the temporary file replaces target's write target
+// and 1 is returned; in any
 // other case the temporary file is removed, target is left as it was, and the
 // result is 0.
 int atomic_close(FILE* fp, atomic_temp* temp, const char* target, bool ok);

@@ -85,7 +85,22 @@ std::vector<cliopt> cliargs(const clicommand& cmd)
     std::vector<cliopt> all = cmd.options;
     all.push_back(cliopt{"--help", nullptr, "print this help and exit", nullptr});
     all.push_back(cliopt{"--manual", nullptr, "print the manual page, for man -l -, and exit", nullptr});
+    all.push_back(cliopt{"--version", nullptr, "print the version and exit", nullptr});
     return all;
+}
+
+void cliinfo(const clicommand& cmd, const char* arg)
+{
+    const std::string a = arg;
+    if (a == "--help" || a == "-h")
+        printhelp(cmd, stdout);
+    else if (a == "--manual")
+        printmanual(cmd, stdout);
+    else if (a == "--version")
+        std::printf("%s %s\n", cmd.name, KELTO_VERSION);
+    else
+        return;
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
 std::vector<std::string> clisynopsis(const clicommand& cmd)
@@ -117,10 +132,7 @@ void readcmdline(const clicommand& cmd, int argc, char** argv)
         }
         if (!optionsend && a.size() > 1 && a[0] == '-') {
             std::string name = a.substr(0, a.find('='));
-            if (a == "--help" || a == "-h" || a == "--manual") {
-                (a == "--manual" ? printmanual : printhelp)(cmd, stdout);
-                std::exit(std::fflush(stdout) == 0 ? 0 : 1);
-            }
+            cliinfo(cmd, argv[i]);
             for (const cliopt& o : all)
                 if (!positional(o) && name == o.name)
                     row = &o;

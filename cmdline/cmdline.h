@@ -41,7 +41,7 @@ struct clicommand {
     std::vector<const char*> synopsis = {};
 };
 
-// The command's rows with --help and --manual added: what both texts list.
+// The command's rows with --help, --manual and --version added: what both texts list.
 std::vector<cliopt> cliargs(const clicommand& cmd);
 
 // The forms of the command after its name, for both texts.
@@ -52,6 +52,10 @@ std::vector<std::string> clisynopsis(const clicommand& cmd);
 // incomplete argument prints why and the usage line on standard error and
 // exits with status 2.
 void readcmdline(const clicommand& cmd, int argc, char** argv);
+
+// --help, --manual and --version print their text and exit with status 0;
+// any other argument returns. readcmdline calls it for every option.
+void cliinfo(const clicommand& cmd, const char* arg);
 
 // For a row's apply that refuses its value: ends the reading as readcmdline
 // does for an unknown argument, with why as the reason.

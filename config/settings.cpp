@@ -1,13 +1,10 @@
 #include "config/settings.h"
 
-#include "base/atomicfile.h"
-#include "base/folders.h"
-#include "base/readfile.h"
 #include "config/bindings.h"
+#include "config/settingsrows.h"
 
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -65,13 +62,9 @@ struct value {
 // The value of each row as the file left it, so that a save writes only
 // what the game changed.
 std::string loaded[kRows];
-// False once a file was there but could not be read: it is never replaced;
-// and until settings_load, so that a program (a test) that never read the
-// player's settings never writes them either.
-bool writable = false;
-std::string chosen;  // --settings FILE
-
-constexpr size_t kMostBytes = 1 << 20;
+// Past this many warnings a file is no settings file gone slightly wrong,
+// and the rest are counted, not printed.
+constexpr int kMostWarnings = 5;
 
 // Text from the file as it may go into a warning.
 std::string printable(const std::string& s)
@@ -228,57 +221,19 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-void remember_loaded()
-{
-    for (int i = 0; i < kRows; i++)
-        loaded[i] = format(rows[i]);
-}
-
-// The file's text; false when it is there but is no readable settings file
-// (a missing file reads as empty, and *missing is set).
-bool read_file(const std::string& path, std::string* text, bool* missing, std::string* why)
-{
-    whole_read got = read_whole(path.c_str(), kMostBytes, text, true);
-    *missing = got == whole_missing;
-    if (got == whole_missing)
-        text->clear();
-    else if (got == whole_notplain)
-        *why = "not a plain file";
-    else if (got == whole_toolarge)
-        *why = "larger than a settings file can be";
-    else if (got == whole_failed)
-        *why = std::strerror(errno);
-    return got == whole_ok || got == whole_missing;
-}
-
 }  // namespace
-
-std::string settings_folder()
-{
-    std::string config = config_home(process_env);
-    return config.empty() ? config : config + "/kelto";
-}
-
-std::string settings_path()
-{
-    if (!chosen.empty())
-        return chosen;
-    std::string folder = settings_folder();
-    return folder.empty() ? "" : folder + "/kelto.cfg";
-}
-
-void settings_use_file(const char* path) { chosen = path ? path : ""; }
 
 void settings_defaults()
 {
     for (const row& r : rows)
         set_default(r);
-    remember_loaded();
+    settings_remember();
 }
 
 void settings_read(const std::string& text, const char* file, FILE* warn)
 {
     std::vector<std::string> lines = lines_of(text);
+    int warned = 0;
     for (size_t i = 0; i < lines.size(); i++) {
         std::string name, raw, comment, why;
         line_kind kind = split(lines[i], &name, &raw, &comment);
@@ -299,28 +254,12 @@ void settings_read(const std::string& text, const char* file, FILE* warn)
             std::string now = format(*r);
             why = std::string(r->name) + ": " + printable(why) + "; using " + (now.empty() ? "none" : now);
         }
-        std::fprintf(warn, "%s:%zu: %s\n", file, i + 1, why.c_str());
+        if (++warned <= kMostWarnings)
+            std::fprintf(warn, "%s:%zu: %s\n", file, i + 1, why.c_str());
     }
-    remember_loaded();
-}
-
-bool settings_load(FILE* warn)
-{
-    settings_defaults();
-    writable = true;
-    std::string path = settings_path();
-    if (path.empty())
-        return true;
-    std::string text, why;
-    bool missing;
-    if (!read_file(path, &text, &missing, &why)) {
-        std::fprintf(warn, "%s: cannot be read (%s); using the defaults, and leaving it as it is\n",
-                     path.c_str(), why.c_str());
-        writable = false;
-        return false;
-    }
-    settings_read(text, path.c_str(), warn);
-    return true;
+    if (warned > kMostWarnings)
+        std::fprintf(warn, "%s: %d more lines with warnings, not shown\n", file, warned - kMostWarnings);
+    settings_remember();
 }
 
 std::string settings_rewrite(const std::string& old)
@@ -360,56 +299,29 @@ std::string settings_rewrite(const std::string& old)
     return text + added;
 }
 
-bool settings_save(FILE* warn)
+bool settings_changed()
 {
-    bool changed = false;
     for (int i = 0; i < kRows; i++)
-        changed = changed || format(rows[i]) != loaded[i];
-    std::string path = settings_path();
-    if (!changed || !writable || path.empty())
-        return writable;
-    std::string old, why;
-    bool missing;
-    bool ok = read_file(path, &old, &missing, &why);
-    // A link (a player's dotfiles) keeps pointing at the file it names.
-    char* real = ok && !missing ? realpath(path.c_str(), nullptr) : nullptr;
-    std::string target = real ? real : path;
-    std::free(real);
-    if (ok) {
-        size_t slash = target.rfind('/');
-        if (missing && slash != std::string::npos && slash > 0)
-            make_folders(target.substr(0, slash), 0700);
-        std::string text = settings_rewrite(old);
-        atomic_temp temp;
-        FILE* fp = atomic_open(target.c_str(), &temp);
-        ok = fp && atomic_close(fp, &temp, target.c_str(), std::fwrite(text.data(), 1, text.size(), fp) == text.size());
-        why = std::strerror(errno);
-    }
-    if (!ok) {
-        std::fprintf(warn, "%s: the settings cannot be saved (%s)\n", path.c_str(), why.c_str());
-        return false;
-    }
-    remember_loaded();
-    return true;
+        if (format(rows[i]) != loaded[i])
+            return true;
+    return false;
 }
 
-bool settings_reset(FILE* out, FILE* err)
+void settings_remember()
 {
-    std::string path = settings_path();
-    if (path.empty()) {
-        std::fprintf(out, "Kelto: no settings file (no home folder); nothing to remove\n");
-        return true;
+    for (int i = 0; i < kRows; i++)
+        loaded[i] = format(rows[i]);
+}
+
+size_t settings_unreadable_line(const std::string& text)
+{
+    std::vector<std::string> lines = lines_of(text);
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::string name, raw, comment;
+        if (split(lines[i], &name, &raw, &comment) == unreadable)
+            return i + 1;
     }
-    if (std::remove(path.c_str()) != 0) {
-        if (errno == ENOENT) {
-            std::fprintf(out, "Kelto: there is no settings file %s; the settings are the defaults\n", path.c_str());
-            return true;
-        }
-        std::fprintf(err, "Kelto: cannot remove %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    std::fprintf(out, "Kelto: removed %s; the settings are back to their defaults\n", path.c_str());
-    return true;
+    return 0;
 }
 
 std::vector<setting_doc> settings_docs()

@@ -21,6 +21,12 @@ struct pcx_header {
 #pragma pack(pop)
 static_assert(sizeof(pcx_header) == 128, "PCX header is 128 bytes");
 
+// The size a header claims, its corners read as the unsigned numbers the
+// format stores, for messages: 0 to 65535 claims 65536, which the readers
+// (taking the corners as signed) see as nothing at all.
+inline long pcx_claimed_width(const pcx_header& h) { return (long)(uint16_t)h.xmax - (uint16_t)h.xmin + 1; }
+inline long pcx_claimed_height(const pcx_header& h) { return (long)(uint16_t)h.ymax - (uint16_t)h.ymin + 1; }
+
 // Decodes the picture member and draws it from column 0, row 0 of the page.
 // Returns 1 when the whole picture was drawn, 0 on failure (page untouched).
 int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebase);

@@ -1,11 +1,9 @@
 #include "data/wad.h"
 
-#include <cerrno>
+#include "base/readfile.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Looks the upper-cased request up in the directory; the first equal entry
 // wins. A name with no zero byte in its 16 bytes matches nothing.
@@ -16,25 +14,6 @@ static const member_tag* findmember(const member_tag* members, int files, const 
         if (strcmp(name, upfilename) == 0) return &members[i];
     }
     return nullptr;
-}
-
-// Read-only: nothing is ever written to the archive, and an installed
-// archive may well be read-only. Only a regular file is an archive: the open
-// does not wait (a named pipe would wait for a writer that may never come,
-// a device for its data), and anything else is refused as if missing.
-static FILE* openregular(const char* wadname) {
-    int fd = open(wadname, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    FILE* fp = flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1 ? nullptr : fdopen(fd, "rb");
-    if (!fp) close(fd);
-    return fp;
 }
 
 FILE* wopen(const char* wadname, const char* filename) {
@@ -48,7 +27,9 @@ FILE* wopen(const char* wadname, const char* filename) {
         upfilename[i] = (ch >= 'a' && ch <= 'z') ? (char)(ch - 'a' + 'A') : ch;
     }
 
-    FILE* fp = openregular(wadname);
+    // Only a plain file is an archive, refused at once otherwise; the game
+    // then says what it says of a missing table.
+    FILE* fp = open_plain(wadname);
     if (!fp) return nullptr;
     WAD header;
     if (fread(&header, sizeof header, 1, fp) != 1 || header.files <= 0) {

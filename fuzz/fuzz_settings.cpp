@@ -1,7 +1,8 @@
-// A settings file: read with its warnings, then written back with every
-// setting changed. The new text must read back as the values in force, and
-// the bound keys of the file must turn any key event into at most as many
-// codes as it had.
+// A settings file: read with its warnings (and judged for
+// --reset-settings), then written back with every setting changed. The new
+// text must read back as the values in force, and the bound keys of the file
+// must turn any key event into at most as many codes as it had.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "config/bindings.h"
 #include "config/settings.h"
+#include "config/settingsrows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -16,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string text((const char*)data, size);
     settings_defaults();
     settings_read(text, "fuzz.cfg", nowhere);
+    // --reset-settings' test: the line it names is one of the file's.
+    const size_t bad = settings_unreadable_line(text);
+    if (bad > (size_t)std::count(text.begin(), text.end(), '\n') + 1)
+        abort();
 
     unsigned char out[64];
     int pauses = 0;

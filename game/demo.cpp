@@ -3,6 +3,7 @@
 // frame loop: what the game computes is the same as with those keys typed.
 #include "game/recording.h"
 
+#include "base/readfile.h"
 #include "game/keyfile.h"
 #include "game/keys.h"
 #include "platform/keyqueue.h"
@@ -29,9 +30,9 @@ void demodone(long)
 
 bool demoopen(const char* path, std::string* why)
 {
-    FILE* fp = std::fopen(path, "r");
+    FILE* fp = open_plain(path);
     if (!fp) {
-        *why = std::string("cannot read ") + path + ": " + std::strerror(errno);
+        *why = std::string("cannot read ") + path + ": " + read_failure(errno);
         return false;
     }
     recording rec;

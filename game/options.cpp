@@ -37,7 +37,9 @@ const char* settingstext()
         "Read at start from $XDG_CONFIG_HOME/kelto/kelto.cfg (~/.config/kelto/kelto.cfg when "
         "XDG_CONFIG_HOME is unset) or the file of --settings: one \"name = value\" a line, # starts a "
         "comment. A line that cannot be read, an unknown name or a bad value gets a warning naming the "
-        "file and line and changes nothing; the line stays as it is. The game writes the file only when "
+        "file and line and changes nothing; the line stays as it is. A file that is not plain text (a "
+        "table, a binary file, a folder, a pipe) is read as none, with one warning, and never written or "
+        "removed. The game writes the file only when "
         "the window is sized, full screen toggled or the volume changed, and changes just those lines.\n\n"
         "The bind_ settings give a game key further keys or controller buttons, separated by spaces: "
         "any one character other than the game's own keys and P, or " + bind_names() + ".";
@@ -85,7 +87,7 @@ const clicommand keltocommand = {
              windowscalechoice = (int)n;
          }},
         {"--reset-settings", nullptr,
-         "remove the settings file (the usual one, or that of --settings), say so, and end",
+         "remove the settings file (the usual one, or that of --settings) if it reads as settings, say so, and end",
          [](const char*) { resetarg = true; }},
     },
     {
@@ -158,7 +160,7 @@ const clicommand keltocommand = {
                    "names the line) or the file to record into cannot be made"},
              {"255", "the table could not be loaded; standard output says what failed"},
          }},
-        {"SEE ALSO", "keltodat(1), kelto-replay(1)", {}},
+        {"SEE ALSO", "keltodat(1), kelto-replay(1), kelto-playtest(1)", {}},
     },
 };
 

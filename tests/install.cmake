@@ -4,7 +4,7 @@
 # without sanitizers, which is what gets packaged). Exit 77 means no X server
 # could be started: ctest shows it skipped.
 if(TARGET kelto AND TARGET installables)
-  set(cases launcher menu relocated table missing validators)
+  set(cases launcher menu open relocated table missing validators)
   if(NOT KELTO_SANITIZE)
     list(APPEND cases package)
   endif()

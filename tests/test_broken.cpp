@@ -315,7 +315,7 @@ const toolcase kToolCases[] = {
     {"ExtractNameLowerCase", [] { return withname(kPalette, "dirva.pal\0\0\0\0\0\0\0"); }, kExtractPalette, 1, "no member dirva.pal"},
     {"ExtractFilesNegative", [] { return withcount(-1); }, kExtractPalette, 1, "negative directory count"},
     {"DecodeHeaderCutShort", [] { return withlast(kBoard, cut(board({}), 127)); }, kDecode, 1, "picture header cut short"},
-    {"DecodeWidthZero", [] { return withlast(kBoard, board({{kXmax, -1}})); }, kDecode, 1, "0 x 480 picture cannot be decoded"},
+    {"DecodeWidthZero", [] { return withlast(kBoard, board({{kXmax, -1}})); }, kDecode, 1, "65536 x 480 is larger than 320 x 819"},
     {"DecodeHeightNegative", [] { return withlast(kBoard, board({{kYmin, 32767}, {kYmax, -32768}})); }, kDecode, 1, "cannot be decoded"},
     {"Decode32000Square", [] { return withlast(kBoard, cut(board({{kXmax, 31999}, {kYmax, 31999}}), 140)); }, kDecode, 1, "32000 x 32000 is larger than 320 x 819"},
     {"DecodeBytesPerLineZero", [] { return withlast(kBoard, board({{kBytesPerLine, 0}})); }, kDecode, 1, "cannot be decoded"},

@@ -80,6 +80,12 @@ const Case kCases[] = {
     {"BoardHalfHigh", kBox,
      [](members& m) { find(m, "pboard0.pcx") = fixture::pcx(320, 240, [](int, int) { return 3; }); }, 1,
      "pboard0.pcx: error: 320 x 240, not 320 x 480"},
+    {"BoardClaimsTheLargestSize", kBox,
+     [](members& m) {
+         bytes& b = find(m, "pboard0.pcx");
+         b[8] = b[9] = b[10] = b[11] = 0xff;
+     },
+     1, "pboard0.pcx: error: 65536 x 65536, not 320 x 480"},
     {"BoardCutShort", kBox,
      [](members& m) {
          last(m, "pboard0.pcx");

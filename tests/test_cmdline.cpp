@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cmdline/cmdline.h"
+#include "harness/fixture.h"
 
 #include <cstdio>
 #include <string>
@@ -127,6 +128,19 @@ TEST(Cmdline, ManualEscapesWhatRoffWouldReadAsItsOwn)
                              ".TP\n.BI \\-\\-file \" FILE\"\na value\n", ".TP\n.I FIRST\n",
                              ".SH FILES\n.TP\n.B ~/demo\na back\\eslash\n"})
         EXPECT_NE(man.find(part), std::string::npos) << part << "\nin:\n" << man;
+}
+
+// Every program says which version it is, from the one place that knows.
+TEST(Cmdline, EveryProgramAnswersVersion)
+{
+    for (const char* program : {"game/kelto", "tools/keltodat", "tools/kelto-replay", "tools/kelto-playtest"}) {
+        SCOPED_TRACE(program);
+        const std::string name = std::string(program).substr(std::string(program).find('/') + 1);
+        const fixture::outcome o = fixture::runtool(std::string(KELTO_BINARY_DIR "/") + program, {"--version"});
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, name + " " + KELTO_VERSION + "\n");
+        EXPECT_EQ(o.err, "");
+    }
 }
 
 }  // namespace

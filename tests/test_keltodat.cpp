@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "base/readfile.h"
+
 #include "data/pcx.h"
 #include "platform/modex.h"
 #include "harness/fixture.h"
+#include "harness/notplain.h"
 
 namespace {
 
@@ -143,6 +146,27 @@ TEST_F(Keltodat, FailuresNameTheFile) {
         if (*c.out) {
             EXPECT_FALSE(fixture::exists(dir + "/" + c.out)) << c.args;
         }
+    }
+}
+
+// An archive or a file to pack that is no plain file is refused at once, in
+// the words of a file that cannot be read; check says it the game's way.
+TEST_F(Keltodat, WhatIsNoPlainFileIsRefusedAtOnce) {
+    for (const notplain::kind& k : notplain::kKinds) {
+        SCOPED_TRACE(k.name);
+        const std::string sub = fixture::scratchdir();
+        ASSERT_TRUE(k.make(sub + "/x.dat"));
+        const std::string why = read_failure(k.err);
+        for (const char* args : {"list x.dat", "extract x.dat pic.pcx out.bin", "pack out.dat x.dat"}) {
+            Result r = keltodat(sub, args);
+            EXPECT_EQ(r.status, 1) << args;
+            EXPECT_EQ(r.err, "keltodat: x.dat: " + why + "\n") << args;
+            EXPECT_FALSE(fixture::exists(sub + "/out.bin") || fixture::exists(sub + "/out.dat")) << args;
+        }
+        Result r = keltodat(sub, "check x.dat");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "x.dat: error: cannot be opened (" + why +
+                             "): the game prints \"Error opening palette file.\" and stops\n");
     }
 }
 

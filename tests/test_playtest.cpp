@@ -198,6 +198,24 @@ TEST(Playtest, ATableTheGameCannotLoadEndsAsTheGameDoes)
     }
 }
 
+// A disk that fills up while the report is written: a limit on the size of
+// the files the tool writes stands in for it.
+TEST(Playtest, AReportThatCannotBeWrittenSaysWhy)
+{
+    const std::string dir = fixture::scratchdir();
+    const std::string archive = table([](int, int) { return 0; });
+    const fixture::outcome o = fixture::inchild([&] {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {100, 100};
+        setrlimit(RLIMIT_FSIZE, &small);
+        fixture::exectool(kPlaytest, {"--launches", "10", "--seed", "5", "--json", "report.json", archive});
+    });
+    EXPECT_NE(o.status, 0);
+    EXPECT_NE(o.err.find("cannot write report.json: the file would be too large"), std::string::npos) << o.err;
+}
+
 TEST(Playtest, WrongArgumentsAreAUsageError)
 {
     const std::vector<std::vector<std::string>> cases = {

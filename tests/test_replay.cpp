@@ -144,6 +144,8 @@ TEST(Replay, CommandLine)
         {"keys line malformed", {"--keys", "bad.txt"}, 2, ""},
         {"key code too large", {"--keys", "big.txt"}, 2, ""},
         {"keys going backwards", {"--keys", "back.txt"}, 2, ""},
+        {"keys from a device", {"--keys", "/dev/zero"}, 2, ""},
+        {"keys from a folder", {"--keys", "."}, 2, ""},
         {"shot without a frame", {"--shot", "x.png"}, 2, ""},
         {"shot at frame 0", {"--shot", "0:x.png"}, 2, ""},
         {"shot never reached", {"--frames", "5", "--shot", "6:x.png"}, 1, ""},

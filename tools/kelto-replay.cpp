@@ -9,6 +9,7 @@
 // a refused or failed run leaves any file it names as it was.
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
+#include "base/readfile.h"
 #include "game/kelto.h"
 #include "game/keyfile.h"
 #include "game/sounds.h"
@@ -143,9 +144,9 @@ void readargs(int argc, char** argv) { readcmdline(kCommand, argc, argv); }
 // with a warning, as --playdemo plays it.
 void readkeys(const char* path)
 {
-    FILE* fp = std::fopen(path, "r");
+    FILE* fp = open_plain(path);
     if (!fp)
-        clifail(std::string("cannot read ") + path + ": " + std::strerror(errno));
+        clifail(std::string("cannot read ") + path + ": " + read_failure(errno));
     recording rec;
     std::string why;
     bool ok = readrecording(fp, path, &rec, &why, frames ? frames : kLastPass);

@@ -1,6 +1,7 @@
 // keltodat: lists, extracts and packs the members of a Kelto data archive,
 // and turns its pictures back into PCX files or planar bitmaps.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
+#include "base/readfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadpack.h"
@@ -57,10 +59,13 @@ const clicommand kCommand = {
         {"SEE ALSO", "kelto(6), kelto-replay(1)", {}},
     },
     {"list ARCHIVE", "extract ARCHIVE MEMBER OUT", "pack OUT FILE...", "decode ARCHIVE MEMBER OUT.pcx [PALETTE-MEMBER]",
-     "topbm ARCHIVE MEMBER OUT", "check [--quiet] ARCHIVE", "--help | --manual"},
+     "topbm ARCHIVE MEMBER OUT", "check [--quiet] ARCHIVE", "--help | --manual | --version"},
 };
 
 typedef std::vector<unsigned char> bytes;
+
+// An archive's offsets are 32-bit: no archive, and no member, is larger.
+const size_t kMostBytes = (size_t)INT32_MAX;
 
 int fail(const std::string& file, const std::string& what) {
     fprintf(stderr, "keltodat: %s: %s\n", file.c_str(), what.c_str());
@@ -72,20 +77,13 @@ int usage(const std::string& what) {
     return 2;
 }
 
+// A whole input file; only a plain one is read, so that a pipe or a
+// device is refused at once rather than waited on.
 bool readfile(const char* path, bytes* out, std::string* why) {
-    FILE* fp = fopen(path, "rb");
-    if (!fp) {
-        *why = strerror(errno);
-        return false;
-    }
-    out->clear();
-    unsigned char chunk[65536];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, fp)) > 0) out->insert(out->end(), chunk, chunk + n);
-    bool ok = !ferror(fp);
-    if (!ok) *why = strerror(errno);
-    fclose(fp);
-    return ok;
+    whole_read got = read_whole(path, kMostBytes, out);
+    if (got == whole_toolarge) *why = "larger than an archive can be (2 GiB)";
+    else if (got != whole_ok) *why = read_failure(errno);
+    return got == whole_ok;
 }
 
 bool writefile(const char* path, const unsigned char* data, size_t size) {
@@ -197,8 +195,8 @@ int picturesize(const char* archive, const char* member, long long* width, long 
     bool ok = fread(&header, sizeof header, 1, fp) == 1;
     fclose(fp);
     if (!ok) return fail(archive, std::string(member) + ": picture header cut short");
-    *width = (long long)header.xmax - header.xmin + 1;
-    *height = (long long)header.ymax - header.ymin + 1;
+    *width = pcx_claimed_width(header);
+    *height = pcx_claimed_height(header);
     return 0;
 }
 
@@ -275,11 +273,7 @@ int run(const std::string& name, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--manual") == 0) {
-            (strcmp(argv[i], "--manual") == 0 ? printmanual : printhelp)(kCommand, stdout);
-            return fflush(stdout) == 0 ? 0 : 1;
-        }
+    for (int i = 1; i < argc; ++i) cliinfo(kCommand, argv[i]);
     if (argc < 2) return usage("no command given");
     for (const command& cmd : kCommands) {
         if (strcmp(argv[1], cmd.name) != 0) continue;

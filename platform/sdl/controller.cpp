@@ -9,15 +9,14 @@
 // never ends a game. Bound buttons (bind_* settings) give their own keys.
 #include "platform/sdl/backend.h"
 
+#include "base/readfile.h"
 #include "config/bindings.h"
 #include "platform/keyqueue.h"
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -162,11 +161,20 @@ void sdl_start_controllers()
     // ours comes on top. Controllers present now arrive as added events.
     std::string folder = settings_folder();
     std::string mine = folder + "/gamecontrollerdb.txt";
-    // only a plain file: a named pipe there would hold the window for ever
-    struct stat st;
-    if (!folder.empty() && stat(mine.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(mine.c_str(), R_OK) == 0 &&
-        SDL_GameControllerAddMappingsFromFile(mine.c_str()) < 0)
-        SDL_Log("Kelto: %s: %s", mine.c_str(), SDL_GetError());
+    // read as every file of ours is, so a named pipe there never holds the
+    // window; a mapping file is a few hundred kilobytes at most
+    std::string text;
+    if (folder.empty())
+        return;
+    switch (read_whole(mine.c_str(), 4 << 20, &text)) {
+    case whole_ok:
+        if (SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), (int)text.size()), 1) < 0)
+            std::fprintf(stderr, "Kelto: %s: %s\n", mine.c_str(), SDL_GetError());
+        break;
+    case whole_missing: break;
+    case whole_toolarge: std::fprintf(stderr, "Kelto: %s: too large for a mapping file\n", mine.c_str()); break;
+    default: std::fprintf(stderr, "Kelto: %s: %s\n", mine.c_str(), read_failure(errno)); break;
+    }
 }
 
 void sdl_stop_controllers()

@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                     badcase{"HugeDataLength", wav(constant(100, 1), wavspec{1, 48000, 16, 0, 0x7ffffff0}),
                             "not readable"},
                     badcase{"ZeroChannels", wav(constant(100, 1), wavspec{0}), "not readable"},
+                    badcase{"NoSamples", wav(constant(0, 0)), "no samples: its data chunk is empty"},
                     badcase{"ZeroRate", wav(constant(100, 1), wavspec{1, 0}), "not readable"},
                     badcase{"TwelveBits", wav(constant(100, 1), wavspec{1, 8000, 12}), "not readable"},
                     badcase{"TooLow", wav(constant(100, 1), wavspec{1, 100}), "rates from"},

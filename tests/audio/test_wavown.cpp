@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Verdict{"HugeRiffLength", wav(constant(100, 1), wavspec{1, 48000, 16, 0x7ffffff0})},
                     Verdict{"HugeDataLength", wav(constant(100, 1), wavspec{1, 48000, 16, 0, 0x7ffffff0})},
                     Verdict{"ZeroChannels", wav(constant(100, 1), wavspec{0})},
+                    Verdict{"NoSamples", wav(constant(0, 0))},
                     Verdict{"ZeroRate", wav(constant(100, 1), wavspec{1, 0})},
                     Verdict{"TwelveBits", wav(constant(100, 1), wavspec{1, 8000, 12})},
                     Verdict{"TooLow", wav(constant(100, 1), wavspec{1, 100})},

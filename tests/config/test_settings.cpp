@@ -9,9 +9,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "harness/fixture.h"
+#include "harness/notplain.h"
 
 namespace {
 
@@ -109,6 +113,21 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
         EXPECT_EQ(setting_volume, c.volume);
         EXPECT_EQ(setting_mute, c.mute);
     }
+}
+
+TEST(Settings, WarningsStopAfterAFewLinesWithACount)
+{
+    std::string text, shown;
+    for (int i = 1; i <= 8; i++) {
+        text += "what\n";
+        if (i <= 5)
+            shown += "k.cfg:" + std::to_string(i) + ": cannot read this line: a setting is name = value\n";
+    }
+    EXPECT_EQ(read_warnings(text + "scale = 4\n"), shown + "k.cfg: 3 more lines with warnings, not shown\n");
+    EXPECT_EQ(setting_scale, 4);
+    EXPECT_EQ(read_warnings("a = 1\nb = 2\nc = 3\nd = 4\ne = 5\n"),
+              "k.cfg:1: unknown setting 'a'\nk.cfg:2: unknown setting 'b'\nk.cfg:3: unknown setting 'c'\n"
+              "k.cfg:4: unknown setting 'd'\nk.cfg:5: unknown setting 'e'\n");
 }
 
 TEST(Settings, RewritesOnlyWhatChanged)
@@ -251,6 +270,114 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenGetsAWarning)
     setting_scale = 4;
     std::string warned = save();
     EXPECT_EQ(warned.rfind("/proc/kelto.cfg: the settings cannot be saved (", 0), 0u) << warned;
+}
+
+// A file that is no settings file is read as none, never written and never
+// removed: each gets one warning, and the game plays on the defaults.
+TEST_F(SettingsFile, WhatIsNoSettingsFileIsLeftAsItIs)
+{
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+        const char* why;  // in the warning, after "cannot be read ("
+    };
+    std::vector<Case> cases = {
+        {"binary", [](const std::string& p) { spit(p, std::string("scale = 2\n\0\x01\x02", 13)); return true; },
+         "not text: a NUL byte at byte 10"},
+        {"a table",
+         [](const std::string& p) {
+             return fixture::writefile(p, fixture::archive({{"scale=2.pal", fixture::bytes(768, '\n')}}));
+         },
+         "not text: a NUL byte at byte 3"},
+    };
+    for (const notplain::kind& k : notplain::kKinds)
+        if (k.err != ENOENT)
+            cases.push_back({k.name, k.make, k.err == EISDIR ? "a folder, not a file" : "not a plain file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -rf " + dir + "/kelto").c_str());
+        mkdir((dir + "/kelto").c_str(), 0700);
+        ASSERT_TRUE(c.make(path));
+        struct stat before, after;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        std::string warned = load();
+        EXPECT_EQ(warned.rfind(path + ": cannot be read (" + c.why, 0), 0u) << warned;
+        EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << warned;
+        EXPECT_EQ(setting_scale, 3);
+        setting_scale = 5;
+        EXPECT_EQ(save(), "");
+        FILE* err = std::fopen("/dev/null", "w");
+        EXPECT_FALSE(settings_reset(stdout, err));
+        std::fclose(err);
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+}
+
+TEST_F(SettingsFile, ADanglingLinkIsWrittenThrough)
+{
+    mkdir((dir + "/kelto").c_str(), 0700);
+    std::string real = dir + "/dotfile.cfg";
+    ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
+    EXPECT_EQ(load(), "");
+    setting_scale = 4;
+    EXPECT_EQ(save(), "");
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(slurp(real), "# Kelto's settings; kelto --help lists them all.\nscale = 4\n");
+}
+
+TEST_F(SettingsFile, ASaveThatFailsWarnsOnce)
+{
+    settings_use_file("/proc/kelto.cfg");
+    EXPECT_EQ(load(), "");
+    setting_scale = 4;
+    EXPECT_NE(save(), "");
+    setting_scale = 5;
+    EXPECT_EQ(save(), "");
+    EXPECT_EQ(load(), "");
+    setting_scale = 6;
+    EXPECT_NE(save(), "") << "a new load warns again";
+}
+
+TEST_F(SettingsFile, ResetRemovesOnlyWhatReadsAsSettings)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* err;  // null: removed
+    };
+    const Case cases[] = {
+        {"settings with a bad value and an unknown name", "scale = 99\ncolour = red\n# mine\n\n", nullptr},
+        {"an empty file", "", nullptr},
+        {"text that is not settings", "# notes\nbuy milk\n", "line 2 is not name = value"},
+        {"binary", std::string("scale = 2\0", 10), "not text: a NUL byte at byte 9, as in a table or another binary file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mkdir((dir + "/kelto").c_str(), 0700);
+        spit(path, c.text);
+        char* buf = nullptr;
+        size_t size = 0;
+        FILE* err = open_memstream(&buf, &size);
+        FILE* out = std::fopen("/dev/null", "w");
+        EXPECT_EQ(settings_reset(out, err), c.err == nullptr);
+        std::fclose(out);
+        std::fclose(err);
+        std::string said(buf, size);
+        std::free(buf);
+        if (c.err) {
+            EXPECT_EQ(said, "Kelto: " + path + " does not read as a settings file (" + c.err +
+                                "); leaving it as it is\n");
+            EXPECT_EQ(slurp(path), c.text);
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_NE(access(path.c_str(), F_OK), 0);
+        }
+    }
 }
 
 TEST_F(SettingsFile, ResetRemovesTheFileAndSaysSo)

@@ -166,7 +166,8 @@ def case_saved_scale(x, args):
 
 def case_broken_settings(x, args):
     path = os.path.join(args.work, "mine.cfg")
-    text = "scale = 99\nnonsense\n\x00\xff binary\nfullscreen = perhaps"
+    # Odd bytes, but no NUL: a NUL would make it no text file at all.
+    text = "scale = 99\nnonsense\n\x01\xff binary\nfullscreen = perhaps"
     with open(path, "w", encoding="latin-1") as f:
         f.write(text)
     game = Player(x, args, "--settings", path).open()

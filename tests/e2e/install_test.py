@@ -6,12 +6,13 @@ the installed files checked by the validators their formats have.
 
     install_test.py --build BUILD --work DIR CASE
 
-CASE: launcher, menu, relocated, table, missing, validators (icons too), package. Exits 77
+CASE: launcher, menu, open, relocated, table, missing, validators (icons too), package. Exits 77
 (skipped) when no X server can be started."""
 
 import argparse
 import gzip
 import os
+import re
 import shlex
 import shutil
 import subprocess
@@ -56,11 +57,23 @@ class Installed:
         return os.path.join(self.prefix, *parts)
 
     def exec_line(self):
-        """The launcher's command, as a desktop starts it (no field codes)."""
+        """The launcher's command, as a desktop starts it: the key file's
+        escapes undone, then the quoting, and no field codes."""
         with open(self.path("share", "applications", APP + ".desktop")) as f:
             lines = [l.strip() for l in f if l.startswith("Exec=")]
         assert len(lines) == 1, "Exec lines: %r" % lines
-        return shlex.split(lines[0][len("Exec="):])
+        escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+        value = re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), "\\" + m.group(1)), lines[0][len("Exec="):])
+        # Inside double quotes a desktop, as a shell, takes \$ and \` as the
+        # character itself; shlex would keep the backslash.
+        value = re.sub(r"\\([$`])", r"\1", value)
+        return [w for w in shlex.split(value) if not w.startswith("%")]
+
+    def tool(self, program):
+        """An installed program, in the games folder or the usual one."""
+        found = [p for p in (self.path(d, program) for d in ("games", "bin")) if os.path.exists(p)]
+        assert found, "%s is not installed" % program
+        return found[0]
 
 
 class Window(Program):
@@ -105,7 +118,7 @@ class MenuWindow(Window):
 def plays(installed, command, dat, what, window=Window):
     """The game started by command shows, at rest, what the installed
     kelto-replay shows for dat."""
-    args = argparse.Namespace(replay=installed.path("bin", "kelto-replay"), dat=dat,
+    args = argparse.Namespace(replay=installed.tool("kelto-replay"), dat=dat,
                               work=tempfile.mkdtemp(dir=installed.work))
     table = Table(args)
     game = window(installed, command)
@@ -129,6 +142,16 @@ def case_menu(x, a):
     print("gtk-launch %s shows the installed table as kelto-replay does" % APP)
 
 
+def case_open(x, a):
+    """A file manager's "Open with": the menu entry handed a table file."""
+    inst = Installed(x, install(a.build, os.path.join(a.work, "prefix")), a.work)
+    other = other_table(inst, tempfile.mkdtemp(dir=a.work))
+    default = plays(inst, ["gtk-launch", APP], inst.path("share", "kelto", "kelto.dat"), "menu", MenuWindow)
+    picture = plays(inst, ["gtk-launch", APP, other], other, "open", MenuWindow)
+    assert picture != default, "the table handed to the menu entry was not the one played"
+    print("gtk-launch %s TABLE plays that table, as kelto-replay shows it" % APP)
+
+
 def case_relocated(x, a):
     moved = os.path.join(a.work, "moved")
     shutil.move(install(a.build, os.path.join(a.work, "prefix")), moved)
@@ -137,12 +160,17 @@ def case_relocated(x, a):
     game = [p for p in (inst.path("games", "kelto"), inst.path("bin", "kelto")) if os.path.exists(p)]
     plays(inst, game, inst.path("share", "kelto", "kelto.dat"), "relocated")
     print("a moved install finds the table beside its program")
+    # The desktop finds the moved launcher through the data folders; the
+    # launcher finds the moved game the same way.
+    inst.env["XDG_DATA_DIRS"] = inst.path("share")
+    plays(inst, ["gtk-launch", APP], inst.path("share", "kelto", "kelto.dat"), "moved menu", MenuWindow)
+    print("gtk-launch %s starts the moved game" % APP)
 
 
 def other_table(inst, folder):
     """The installed table with its palette turned around: another picture,
     the same play."""
-    keltodat = inst.path("bin", "keltodat")
+    keltodat = inst.tool("keltodat")
     dat = inst.path("share", "kelto", "kelto.dat")
     members = ["pboard0.pcx", "pobj0.pcx", "dirva.pal", "ball.pbm"]
     for m in members:
@@ -162,7 +190,7 @@ def other_table(inst, folder):
 def case_table(x, a):
     inst = Installed(x, install(a.build, os.path.join(a.work, "prefix")), a.work)
     other = other_table(inst, tempfile.mkdtemp(dir=a.work))
-    game = inst.exec_line()[0]
+    game = inst.tool("kelto")
     default = plays(inst, [game], inst.path("share", "kelto", "kelto.dat"), "default")
     picture = plays(inst, [game, other], other, "other")
     assert picture != default, "the other table looks like the default one"
@@ -175,7 +203,7 @@ def case_missing(x, a):
     alone = os.path.join(a.work, "alone")
     os.makedirs(os.path.join(alone, "bin"))
     game = os.path.join(alone, "bin", "kelto")
-    shutil.copy(inst.exec_line()[0], game)
+    shutil.copy(inst.tool("kelto"), game)
     inst.env.update(XDG_DATA_HOME=os.path.join(a.work, "data-home"),
                     XDG_DATA_DIRS=os.path.join(a.work, "one") + ":" + os.path.join(a.work, "two"))
     table_folder = os.path.join(a.work, "a-folder")
@@ -254,7 +282,7 @@ def case_package(x, a):
     deb = os.path.join(out, debs[0])
     _, listing, _ = run(["dpkg-deb", "-c", deb])
     files = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
-    want = ["/usr/games/kelto", "/usr/bin/keltodat", "/usr/bin/kelto-replay", "/usr/bin/kelto-playtest",
+    want = ["/usr/games/kelto", "/usr/games/keltodat", "/usr/games/kelto-replay", "/usr/games/kelto-playtest",
             "/usr/share/kelto/kelto.dat",
             "/usr/share/applications/%s.desktop" % APP, "/usr/share/metainfo/%s.metainfo.xml" % APP,
             "/usr/share/doc/kelto/copyright"]
@@ -265,9 +293,9 @@ def case_package(x, a):
     _, depends, _ = run(["dpkg-deb", "-f", deb, "Depends"])
     assert "libsdl2" in depends and "libpng" in depends, "Depends: %r" % depends
     status, report, err = run(["lintian", "--no-tag-display-limit", deb], timeout=300)
-    errors = [l for l in report.splitlines() if l.startswith("E:")]
+    errors = [l for l in report.splitlines() if l.startswith(("E:", "W:"))]
     assert not errors, "lintian:\n" + report
-    print("the package holds %d files, depends on %s; lintian: no errors (%d other lines)"
+    print("the package holds %d files, depends on %s; lintian: no errors or warnings (%d other lines)"
           % (len(files), depends.strip(), len(report.splitlines())))
 
 

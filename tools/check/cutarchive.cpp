@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/readfile.h"
 #include "tools/check/check.h"
 
 cutarchive::cutarchive(const char* archive, long end)
 {
-    FILE* in = std::fopen(archive, "rb");
+    FILE* in = open_plain(archive);
     fd = memfd_create("kelto-check", MFD_CLOEXEC);
     if (!in || fd < 0) {
         if (in)

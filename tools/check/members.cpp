@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/readfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "data/wadread.h"
@@ -46,9 +47,9 @@ std::string ballstop(const char* kind, int line)
 
 bool checkarchivefile(const char* archive, findings& out)
 {
-    FILE* fp = std::fopen(archive, "rb");
+    FILE* fp = open_plain(archive);
     if (!fp) {
-        add(out, kError, 0, archive, std::string("cannot be opened (") + std::strerror(errno) + "): " + palettestop(kNoPaletteMessage));
+        add(out, kError, 0, archive, std::string("cannot be opened (") + read_failure(errno) + "): " + palettestop(kNoPaletteMessage));
         return false;
     }
     WAD header;
@@ -84,7 +85,7 @@ void checkpictures(const char* archive, const boardmaps& maps, findings& out)
             add(out, kError, 1, member, std::string("its header is cut short: ") + lost[p]);
             continue;
         }
-        const long long width = (long long)h.xmax - h.xmin + 1, height = (long long)h.ymax - h.ymin + 1;
+        const long long width = pcx_claimed_width(h), height = pcx_claimed_height(h);
         if (h.bits_per_pixel != 8 || h.color_planes != 1)
             add(out, kError, 2, member,
                 "not a 256-colour picture (" + str(h.bits_per_pixel) + " bits a pixel in " + str(h.color_planes) +

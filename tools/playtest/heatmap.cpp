@@ -2,9 +2,11 @@
 #include "tools/playtest/heatmap.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 
+#include "base/atomicfile.h"
 #include "game/kelto.h"
 #include "platform/framestore.h"
 #include "data/png.h"
@@ -223,7 +225,7 @@ bool writeheatmap(const char* path, const tally& seen, const playtestreport& rep
     drawmarks(cv, report);
     drawlegend(cv, heat, top, report);
     if (!write_png_rgb(path, kWidth, kHeight, cv.px.data())) {
-        *why = std::string("cannot write ") + path;
+        *why = std::string("cannot write ") + path + ": " + write_failure(errno);
         return false;
     }
     return true;

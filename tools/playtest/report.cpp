@@ -20,12 +20,12 @@ bool writetext(const std::string& path, const std::string& text, std::string* wh
     atomic_temp temp;
     FILE* fp = atomic_open(path.c_str(), &temp);
     if (!fp) {
-        *why = "cannot write " + path + ": " + std::strerror(errno);
+        *why = "cannot write " + path + ": " + write_failure(errno);
         return false;
     }
     const bool ok = text.empty() || std::fwrite(text.data(), text.size(), 1, fp) == 1;
     if (atomic_close(fp, &temp, path.c_str(), ok) != 1) {
-        *why = "cannot write " + path;
+        *why = "cannot write " + path + ": " + write_failure(errno);
         return false;
     }
     return true;
