@@ -68,7 +68,8 @@ bool judge(const wavfmt& f, std::string* why)
 {
     const bool pcm = f.encoding == kPcm && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
     const bool floats = f.encoding == kFloat && (f.bits == 32 || f.bits == 64);
-    const bool packed = f.encoding == kMsAdpcm || f.encoding == kAlaw || f.encoding == kMulaw || f.encoding == kImaAdpcm;
+    const bool packed =
+        f.encoding == kMsAdpcm || f.encoding == kAlaw || f.encoding == kMulaw || f.encoding == kImaAdpcm;
     if (f.channels < 1)
         return fail(why, "not readable: no channels");
     if (f.rate < 1)

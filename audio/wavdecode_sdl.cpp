@@ -5,7 +5,6 @@
 #include "audio/mixer.h"
 #include "audio/wavhead.h"
 
-
 namespace {
 
 // SDL's converter keeps back the last few hundred frames of its input when

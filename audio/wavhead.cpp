@@ -16,8 +16,8 @@ size_t wav_announced(const unsigned char* data, size_t size, std::string* why)
         return 0;
     }
     if (announced > size) {
-        *why = "cut short: its header announces " + std::to_string(announced) + " bytes, it holds " +
-               std::to_string(size);
+        *why =
+            "cut short: its header announces " + std::to_string(announced) + " bytes, it holds " + std::to_string(size);
         return 0;
     }
     return (size_t)announced;

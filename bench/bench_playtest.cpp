@@ -22,7 +22,8 @@ void BM_Playtest(benchmark::State& state)
     const std::string dir = fixture::scratchdir();
     for (auto _ : state) {
         fixture::outcome o = fixture::runtool(
-            kTool, {"--launches", std::to_string(launches), "--jobs", std::to_string(jobs), "--seed", "1", kTable}, dir);
+            kTool, {"--launches", std::to_string(launches), "--jobs", std::to_string(jobs), "--seed", "1", kTable},
+            dir);
         if (o.status != 0) {
             state.SkipWithError(("kelto-playtest failed: " + o.err).c_str());
             break;

@@ -281,8 +281,7 @@ void print_summary()
         if (!keys.latency_ms.empty() && !moving.present_ms.empty()) {
             double retrace = (double)kRetraceNs * 1e-6, present = mean(moving.present_ms);
             goal("mean key-to-screen latency" + tag, mean(keys.latency_ms), 1.5 * retrace + present, "ms");
-            goal("worst key-to-screen latency" + tag, percentile(keys.latency_ms, 1), 2.5 * retrace + present,
-                 "ms");
+            goal("worst key-to-screen latency" + tag, percentile(keys.latency_ms, 1), 2.5 * retrace + present, "ms");
         }
     }
 }

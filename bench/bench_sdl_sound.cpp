@@ -47,8 +47,8 @@ void BM_MixOneSecond(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     // The time a second of sound takes, as a share of that second.
-    state.counters["core_percent"] = benchmark::Counter((double)state.iterations() / 100,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["core_percent"] =
+        benchmark::Counter((double)state.iterations() / 100, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // From the retrace of a frame that starts a sound to the device taking that

@@ -22,8 +22,8 @@ const clicommand* reading = nullptr;  // the command readcmdline is reading
 
 [[noreturn]] void usage(const clicommand& cmd, const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help' for more.\n", cmd.name, why.c_str(),
-                 usageline(cmd).c_str(), cmd.name);
+    std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help' for more.\n", cmd.name, why.c_str(), usageline(cmd).c_str(),
+                 cmd.name);
     std::exit(2);
 }
 

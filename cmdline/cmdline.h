@@ -10,8 +10,8 @@
 // other name is a positional argument ("TABLE"), taken in table order.
 struct cliopt {
     const char* name;
-    const char* value;  // "FILE" when the option takes a value, else nullptr
-    const char* help;   // one or more sentences, wrapped on output
+    const char* value;                 // "FILE" when the option takes a value, else nullptr
+    const char* help;                  // one or more sentences, wrapped on output
     void (*apply)(const char* value);  // value is nullptr for a flag
 };
 
@@ -30,11 +30,11 @@ struct clisection {
 };
 
 struct clicommand {
-    const char* name;         // "kelto"
-    int section;              // of the manual: 1 commands, 6 games
-    const char* summary;      // the manual's NAME line, after the dash
-    const char* description;  // paragraphs, as for clisection::text
-    std::vector<cliopt> options;      // --help and --manual are added
+    const char* name;             // "kelto"
+    int section;                  // of the manual: 1 commands, 6 games
+    const char* summary;          // the manual's NAME line, after the dash
+    const char* description;      // paragraphs, as for clisection::text
+    std::vector<cliopt> options;  // --help and --manual are added
     std::vector<clisection> sections;
     // The command's forms after its name, when they are not just
     // "[OPTION]..." and the positional rows.

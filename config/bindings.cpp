@@ -19,23 +19,28 @@ struct named_input {
 // (F7-F9, F11 and F12 are the window's own: volume, full screen,
 // screenshot); a single printable character names its own key.
 const named_input named[] = {
-    {"enter", 13},                 {"tab", 9},                    {"backspace", 8},
-    {"pad_a", kPadInput + pad_a},  {"pad_b", kPadInput + pad_b},  {"pad_x", kPadInput + pad_x},
-    {"pad_y", kPadInput + pad_y},  {"pad_guide", kPadInput + pad_guide},
-    {"pad_leftstick", kPadInput + pad_leftstick}, {"pad_rightstick", kPadInput + pad_rightstick},
+    {"enter", 13},
+    {"tab", 9},
+    {"backspace", 8},
+    {"pad_a", kPadInput + pad_a},
+    {"pad_b", kPadInput + pad_b},
+    {"pad_x", kPadInput + pad_x},
+    {"pad_y", kPadInput + pad_y},
+    {"pad_guide", kPadInput + pad_guide},
+    {"pad_leftstick", kPadInput + pad_leftstick},
+    {"pad_rightstick", kPadInput + pad_rightstick},
     {"pad_leftshoulder", kPadInput + pad_leftshoulder},
     {"pad_rightshoulder", kPadInput + pad_rightshoulder},
-    {"pad_up", kPadInput + pad_up}, {"pad_down", kPadInput + pad_down},
-    {"pad_left", kPadInput + pad_left}, {"pad_right", kPadInput + pad_right},
+    {"pad_up", kPadInput + pad_up},
+    {"pad_down", kPadInput + pad_down},
+    {"pad_left", kPadInput + pad_left},
+    {"pad_right", kPadInput + pad_right},
 };
 
 // Keys that already mean something and keep their meaning: the game's own,
 // Escape, and P, which pauses. Back and Start are the controller's pause and
 // quit and cannot be bound either (they are not in the table).
-bool reserved(int input)
-{
-    return input > 0 && input < 256 && std::strchr(" sad+-pP\x1b", input) != nullptr;
-}
+bool reserved(int input) { return input > 0 && input < 256 && std::strchr(" sad+-pP\x1b", input) != nullptr; }
 
 const char* name_of(int input, char* one)
 {
@@ -84,8 +89,7 @@ bool bind_parse(const std::string& value, int out[kMaxBindings + 1], std::string
         }
         size_t end = i;
         // A comma names its own key only standing alone.
-        while (end < value.size() && value[end] != ' ' && value[end] != '\t' &&
-               (value[end] != ',' || end == i))
+        while (end < value.size() && value[end] != ' ' && value[end] != '\t' && (value[end] != ',' || end == i))
             end++;
         std::string word = value.substr(i, end - i);
         i = end;

@@ -20,8 +20,22 @@ int bind_code(int action);
 
 // Controller buttons, in the order of SDL's game controller buttons.
 enum pad_button {
-    pad_a, pad_b, pad_x, pad_y, pad_back, pad_guide, pad_start, pad_leftstick, pad_rightstick,
-    pad_leftshoulder, pad_rightshoulder, pad_up, pad_down, pad_left, pad_right, kPadButtons
+    pad_a,
+    pad_b,
+    pad_x,
+    pad_y,
+    pad_back,
+    pad_guide,
+    pad_start,
+    pad_leftstick,
+    pad_rightstick,
+    pad_leftshoulder,
+    pad_rightshoulder,
+    pad_up,
+    pad_down,
+    pad_left,
+    pad_right,
+    kPadButtons
 };
 
 // An input is a key, named by what it gives the keyboard buffer (a character

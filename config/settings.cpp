@@ -25,9 +25,9 @@ enum row_type { t_int, t_bool, t_choice, t_bind };
 struct row {
     const char* name;
     row_type type;
-    void* var;       // int (a number or a choice), bool, or the inputs of one action
+    void* var;        // int (a number or a choice), bool, or the inputs of one action
     const char* def;  // the default, as a value in the file
-    int lo, hi;      // the range of a whole number, or of a choice's words
+    int lo, hi;       // the range of a whole number, or of a choice's words
     const char* help;
     const char* const* words = nullptr;  // a choice's, lo to hi
 };
@@ -40,8 +40,7 @@ const row rows[] = {
     {"volume", t_int, &setting_volume, "8", 0, 8, "the sound's volume, in steps from silent to full"},
     {"mute", t_bool, &setting_mute, "no", 0, 0, "the sound off"},
     {"renderer", t_choice, &setting_renderer, "auto", 0, 2,
-     "how the window is drawn: auto, gpu or software (KELTO_RENDERER, when set, comes first)",
-     renderer_words},
+     "how the window is drawn: auto, gpu or software (KELTO_RENDERER, when set, comes first)", renderer_words},
     {"bind_launch", t_bind, bindings[bind_launch], "", 0, 0, "further keys or buttons for space (launch)"},
     {"bind_nudge_up", t_bind, bindings[bind_nudge_up], "", 0, 0, "... for s (nudge up)"},
     {"bind_nudge_left", t_bind, bindings[bind_nudge_left], "", 0, 0, "... for a (nudge left)"},
@@ -76,10 +75,7 @@ std::string printable(const std::string& s)
 }
 
 // A name or value: printable and short.
-std::string shown(const std::string& s)
-{
-    return s.size() > 40 ? printable(s.substr(0, 40)) + "..." : printable(s);
-}
+std::string shown(const std::string& s) { return s.size() > 40 ? printable(s.substr(0, 40)) + "..." : printable(s); }
 
 bool parse_value(const row& r, const std::string& text, value* v, std::string* why)
 {
@@ -124,8 +120,7 @@ bool parse_value(const row& r, const std::string& text, value* v, std::string* w
         *why = "'" + shown(text) + "' is not " + all;
         return false;
     }
-    case t_bind:
-        return bind_parse(text, v->inputs, why);
+    case t_bind: return bind_parse(text, v->inputs, why);
     }
     return false;
 }
@@ -328,8 +323,9 @@ std::vector<setting_doc> settings_docs()
 {
     std::vector<setting_doc> docs;
     for (const row& r : rows) {
-        std::string kind = r.type == t_int ? " (" + std::to_string(r.lo) + "-" + std::to_string(r.hi) + ")"
-                           : r.type == t_bool ? " (yes or no)" : "";
+        std::string kind = r.type == t_int    ? " (" + std::to_string(r.lo) + "-" + std::to_string(r.hi) + ")"
+                           : r.type == t_bool ? " (yes or no)"
+                                              : "";
         docs.push_back({std::string(r.name) + " = " + r.def, r.help + kind});
     }
     return docs;

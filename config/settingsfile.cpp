@@ -72,8 +72,8 @@ bool settings_load(FILE* warn)
     std::string text, why;
     bool missing;
     if (!read_file(path, &text, &missing, &why)) {
-        std::fprintf(warn, "%s: cannot be read (%s); using the defaults, and leaving it as it is\n",
-                     path.c_str(), why.c_str());
+        std::fprintf(warn, "%s: cannot be read (%s); using the defaults, and leaving it as it is\n", path.c_str(),
+                     why.c_str());
         writable = false;
         return false;
     }

@@ -21,9 +21,11 @@ struct pcx_size {
 
 // Opens the member and takes its header. A header with no pixels, or whose
 // decoded lines are shorter than a row of the picture, is refused.
-FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size) {
+FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size)
+{
     FILE* fp = wopen(wadfilename, filename);
-    if (!fp) return nullptr;
+    if (!fp)
+        return nullptr;
     pcx_header header;
     if (fread(&header, sizeof header, 1, fp) != 1) {
         fclose(fp);
@@ -46,11 +48,14 @@ constexpr size_t kRunSlack = 64;
 
 // Decodes the rest of a line from position linepos and drops it. False when
 // the data end first.
-bool skipline(FILE* fp, long long linepos, long long totalbps) {
+bool skipline(FILE* fp, long long linepos, long long totalbps)
+{
     while (linepos < totalbps) {
         int byte = getc_unlocked(fp);
-        if (byte < 0) return false;
-        if (byte >= 192 && getc_unlocked(fp) < 0) return false;
+        if (byte < 0)
+            return false;
+        if (byte >= 192 && getc_unlocked(fp) < 0)
+            return false;
         linepos += byte >= 192 ? byte - 192 : 1;
     }
     return true;
@@ -61,17 +66,20 @@ bool skipline(FILE* fp, long long linepos, long long totalbps) {
 // its excess is dropped with the rest of the line. False when the data end
 // first. line is never an alias of the stream, so the stream's read position
 // can stay in a register between bytes.
-bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long long totalbps) {
+bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long long totalbps)
+{
     long long linepos = 0;
     while (linepos < width) {
         int byte = getc_unlocked(fp);
         if (byte < 192) {
-            if (byte < 0) return false;
+            if (byte < 0)
+                return false;
             line[linepos++] = (unsigned char)byte;
             continue;
         }
         int code = getc_unlocked(fp);
-        if (code < 0) return false;
+        if (code < 0)
+            return false;
         memset(line + linepos, code, kRunSlack);
         linepos += byte - 192;
     }
@@ -80,10 +88,12 @@ bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long 
 
 }  // namespace
 
-int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebase) {
+int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebase)
+{
     pcx_size size;
     FILE* fp = openpicture(wadfilename, filename, &size);
-    if (!fp) return 0;
+    if (!fp)
+        return 0;
     // A line at a time, whatever the header says: only the first width bytes
     // of a line are kept, and only the pixels that can land in the frame
     // store are drawn. The data are read twice: first every line is decoded
@@ -100,15 +110,18 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     }
     flockfile(fp);
     bool whole = true;
-    for (long long i = 0; whole && i < size.height; ++i) whole = skipline(fp, 0, size.totalbps);
-    if (whole) whole = fseek(fp, start, SEEK_SET) == 0;
+    for (long long i = 0; whole && i < size.height; ++i)
+        whole = skipline(fp, 0, size.totalbps);
+    if (whole)
+        whole = fseek(fp, start, SEEK_SET) == 0;
     int height = (int)size.height, page = (int)Pagebase;
     int rows = std::min(height, x_page_rows(page));
     for (int y = 0; whole && y < rows; ++y) {
         // The file was whole a moment ago: only a file changed in between
         // fails here, and leaves the rows drawn so far.
         whole = decodeline(fp, line, size.width, size.totalbps);
-        if (whole) x_put_row(0, y, page, line, size.width);
+        if (whole)
+            x_put_row(0, y, page, line, size.width);
     }
     funlockfile(fp);
     fclose(fp);
@@ -116,10 +129,12 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     return whole ? 1 : 0;
 }
 
-unsigned char* PCXtoPBM(const char* wadfilename, const char* filename) {
+unsigned char* PCXtoPBM(const char* wadfilename, const char* filename)
+{
     pcx_size size;
     FILE* fp = openpicture(wadfilename, filename, &size);
-    if (!fp) return nullptr;
+    if (!fp)
+        return nullptr;
     if (size.height > 255 || size.width % 4 != 0 || size.width > 255) {
         fclose(fp);
         return nullptr;

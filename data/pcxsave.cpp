@@ -10,7 +10,8 @@
 
 namespace {
 
-pcx_header makeheader(int width, int height) {
+pcx_header makeheader(int width, int height)
+{
     pcx_header header;
     memset(&header, 0, sizeof header);
     header.manufacturer = 10;
@@ -26,21 +27,24 @@ pcx_header makeheader(int width, int height) {
 }
 
 // The rows, the palette mark and the palette after the header.
-bool writebody(FILE* fp, int x, int y, int width, int height, uint16_t Pagebase,
-               const unsigned char* palette, unsigned char* rawlinedata,
-               unsigned char* compressedlinedata) {
+bool writebody(FILE* fp, int x, int y, int width, int height, uint16_t Pagebase, const unsigned char* palette,
+               unsigned char* rawlinedata, unsigned char* compressedlinedata)
+{
     for (int i = 0; i < height; ++i) {
         for (int j = 0; j < width; ++j)
             rawlinedata[j] = (unsigned char)x_get_pix(x + j, y + i, Pagebase);
         int compresseddatalength = EncodeLine(compressedlinedata, rawlinedata, width);
-        if (fwrite(compressedlinedata, (size_t)compresseddatalength, 1, fp) != 1) return false;
+        if (fwrite(compressedlinedata, (size_t)compresseddatalength, 1, fp) != 1)
+            return false;
     }
     unsigned char freebyte = 12;
-    if (fwrite(&freebyte, 1, 1, fp) != 1) return false;
+    if (fwrite(&freebyte, 1, 1, fp) != 1)
+        return false;
     // Six-bit components become eight-bit ones on a copy; the caller's
     // palette is left as it was.
     unsigned char temppalette[768];
-    for (int i = 0; i < 768; ++i) temppalette[i] = (unsigned char)(palette[i] << 2);
+    for (int i = 0; i < 768; ++i)
+        temppalette[i] = (unsigned char)(palette[i] << 2);
     return fwrite(temppalette, sizeof temppalette, 1, fp) == 1;
 }
 
@@ -52,7 +56,8 @@ bool writebody(FILE* fp, int x, int y, int width, int height, uint16_t Pagebase,
 // common case in detailed artwork, take a path of their own: both bytes are
 // stored and destIndex advances past one or both, so the marker costs no
 // branch (the spare byte falls inside the 2 x length room).
-int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int length) {
+int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int length)
+{
     int destIndex = 0;
     int srcIndex = 0;
     while (srcIndex < length) {
@@ -66,8 +71,7 @@ int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int len
             continue;
         }
         int runCount = 2;
-        while (runCount < 63 && srcIndex + runCount < length &&
-               sourceline[srcIndex + runCount] == last)
+        while (runCount < 63 && srcIndex + runCount < length && sourceline[srcIndex + runCount] == last)
             ++runCount;
         srcIndex += runCount;
         destline[destIndex] = (unsigned char)(192 | runCount);
@@ -77,11 +81,13 @@ int EncodeLine(unsigned char* destline, const unsigned char* sourceline, int len
     return destIndex;
 }
 
-int save_pcx(const char* filename, int x, int y, int width, int height, uint16_t Pagebase,
-             const unsigned char* palette) {
-    if (width < 1 || height < 1) return 0;
+int save_pcx(const char* filename, int x, int y, int width, int height, uint16_t Pagebase, const unsigned char* palette)
+{
+    if (width < 1 || height < 1)
+        return 0;
     unsigned char* rawlinedata = (unsigned char*)malloc((size_t)width);
-    if (!rawlinedata) return 0;
+    if (!rawlinedata)
+        return 0;
     unsigned char* compressedlinedata = (unsigned char*)malloc(2 * (size_t)width);
     if (!compressedlinedata) {
         free(rawlinedata);
@@ -95,8 +101,7 @@ int save_pcx(const char* filename, int x, int y, int width, int height, uint16_t
     int result = 0;
     if (fp) {
         bool ok = fwrite(&header, sizeof header, 1, fp) == 1 &&
-                  writebody(fp, x, y, width, height, Pagebase, palette, rawlinedata,
-                            compressedlinedata);
+                  writebody(fp, x, y, width, height, Pagebase, palette, rawlinedata, compressedlinedata);
         result = atomic_close(fp, &temp, filename, ok);
     }
     free(rawlinedata);

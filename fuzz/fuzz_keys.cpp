@@ -28,10 +28,10 @@ void typekeys(long pass) { stream.type(pass); }
 
 bool playon(long pass)
 {
-    if (!(ballx >= 0 && ballx <= 307 && bally >= 0 && bally <= 227 && cameray >= 0 &&
-          cameray <= 240 && bumpercolor == 100)) {
-        fprintf(stderr, "after pass %ld: ballx %.9g bally %.9g cameray %d bumpercolor %d\n", pass,
-                (double)ballx, (double)bally, cameray, bumpercolor);
+    if (!(ballx >= 0 && ballx <= 307 && bally >= 0 && bally <= 227 && cameray >= 0 && cameray <= 240 &&
+          bumpercolor == 100)) {
+        fprintf(stderr, "after pass %ld: ballx %.9g bally %.9g cameray %d bumpercolor %d\n", pass, (double)ballx,
+                (double)bally, cameray, bumpercolor);
         abort();
     }
     return pass < passes;
@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     char* real = realpath(table.c_str(), nullptr);
     struct stat st;
     if (!real || stat(real, &st) != 0) {
-        fprintf(stderr, "no default table at %s: build the table target or set KELTO_DAT\n",
-                table.c_str());
+        fprintf(stderr, "no default table at %s: build the table target or set KELTO_DAT\n", table.c_str());
         exit(1);
     }
     table = real;

@@ -6,7 +6,13 @@
 namespace {
 
 const char* const kRequests[] = {
-    "pboard0.pcx", "POBJ0.PCX", "dirva.pal", "Ball.Pbm", "", "ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNOP",
+    "pboard0.pcx",
+    "POBJ0.PCX",
+    "dirva.pal",
+    "Ball.Pbm",
+    "",
+    "ABCDEFGHIJKLMNO",
+    "ABCDEFGHIJKLMNOP",
     "a request far longer than the sixteen bytes of the name buffer",
 };
 constexpr size_t kFixed = sizeof kRequests / sizeof kRequests[0];

@@ -6,21 +6,21 @@
 #include "game/pass.h"
 
 // Game state, owned here for the whole run.
-extern unsigned char pal[768];          // normal palette, six-bit components
-extern unsigned char bumperpal[768];    // flash palette: pal with entry 189 lit
+extern unsigned char pal[768];                                         // normal palette, six-bit components
+extern unsigned char bumperpal[768];                                   // flash palette: pal with entry 189 lit
 extern unsigned char backdrop[kTileColumns * kTileRows * kTileBytes];  // the board tiles, row by row
-extern unsigned char* ball;             // the ball's planar bitmap
+extern unsigned char* ball;                                            // the ball's planar bitmap
 extern unsigned char objectdrop[kBoardPixels];  // object code of board pixel (x, y) at y x 320 + x
-extern unsigned char c;                 // last key code read
-extern short cameray;                   // board row in window row 0, 0-240
+extern unsigned char c;                         // last key code read
+extern short cameray;                           // board row in window row 0, 0-240
 extern short dragupy;
 extern short dragdowny;
 extern float ballmomx;  // positive moves the ball left
 extern float ballmomy;  // positive moves the ball up
 extern float gravity;
 extern float friction;
-extern float ballx;  // window column of the ball's left edge, 0-307
-extern float bally;  // window row of the ball's top edge, 0-227
+extern float ballx;        // window column of the ball's left edge, 0-307
+extern float bally;        // window row of the ball's top edge, 0-227
 extern short bumpercolor;  // 100 idle, 255 when a bumper was hit this frame
 
 // Start values of the state, as main sets them before loading.

@@ -124,7 +124,8 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why,
     bool toolong;
     for (long n = 1; readline(in, &text, &comment, &toolong); n++) {
         bool iskey;
-        std::string wrong = toolong ? "line too long for 'FRAME CODE'" : parsekey(text, lastframe, lastline, rec, &iskey);
+        std::string wrong =
+            toolong ? "line too long for 'FRAME CODE'" : parsekey(text, lastframe, lastline, rec, &iskey);
         if (!wrong.empty()) {
             *why = std::string(name) + ":" + std::to_string(n) + ": " + wrong;
             return false;

@@ -66,6 +66,8 @@ short probe(const samples& points)
 
 }  // namespace
 
+// Each mask is drawn as the edge of the ball it samples, a row a line.
+// clang-format off
 short bumpedleft()
 {
     static mask ballimage = {
@@ -149,6 +151,8 @@ short bumpedup()
     static const samples points(ballimage);
     return probe(points);
 }
+
+// clang-format on
 
 namespace {
 

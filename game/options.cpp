@@ -42,7 +42,8 @@ const char* settingstext()
         "removed. The game writes the file only when "
         "the window is sized, full screen toggled or the volume changed, and changes just those lines.\n\n"
         "The bind_ settings give a game key further keys or controller buttons, separated by spaces: "
-        "any one character other than the game's own keys and P, or " + bind_names() + ".";
+        "any one character other than the game's own keys and P, or " +
+        bind_names() + ".";
     return text.c_str();
 }
 
@@ -73,11 +74,13 @@ const clicommand keltocommand = {
          [](const char* path) { playdemoarg = path; }},
         {"--settings", "FILE", "read and write the settings in FILE instead of the usual kelto.cfg",
          [](const char* path) { settings_use_file(path); }},
-        {"--mute", nullptr, "start with the sound off (F9 turns it on); not saved", [](const char*) { mutearg = true; }},
+        {"--mute", nullptr, "start with the sound off (F9 turns it on); not saved",
+         [](const char*) { mutearg = true; }},
         {"--fullscreen", nullptr, "open in full screen this time; not saved (F11 toggles, and that is)",
          [](const char*) { windowfullchoice = 1; }},
         {"--windowed", nullptr, "open in a window this time; not saved", [](const char*) { windowfullchoice = 0; }},
-        {"--scale", "N", "open the window at N times 320x240 (1 to 16, as far as the screen allows) this time; "
+        {"--scale", "N",
+         "open the window at N times 320x240 (1 to 16, as far as the screen allows) this time; "
          "not saved (sizing the window is)",
          [](const char* v) {
              char* end;
@@ -134,8 +137,7 @@ const clicommand keltocommand = {
              {"./kelto.dat", "a table in the current folder"},
              {"$XDG_DATA_HOME/kelto/kelto.dat", "a table of the player's own (XDG_DATA_HOME is ~/.local/share "
                                                 "when unset)"},
-             {"DIR/kelto/kelto.dat",
-              "for each DIR of $XDG_DATA_DIRS in turn (/usr/local/share:/usr/share when unset)"},
+             {"DIR/kelto/kelto.dat", "for each DIR of $XDG_DATA_DIRS in turn (/usr/local/share:/usr/share when unset)"},
              {KELTO_DATA_FROM_BIN "/kelto.dat",
               "the default table installed with the game, from the folder that holds the kelto program"},
              {"$XDG_CONFIG_HOME/kelto/kelto.cfg", "the settings (XDG_CONFIG_HOME is ~/.config when unset)"},

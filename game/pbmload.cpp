@@ -38,8 +38,7 @@ bool itemsfit(const unsigned char* items, long count, long size)
 
 }  // namespace
 
-unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize,
-                               int16_t* numberofitems)
+unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize, int16_t* numberofitems)
 {
     // The report names this source file, not the folder it was built in.
     FILE* fp = wopen(wadfile, tilefile);

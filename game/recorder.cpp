@@ -17,8 +17,8 @@
 
 namespace {
 
-int recfd = -1;      // the recording being written
-off_t written = 0;   // its bytes up to the end of its last whole line
+int recfd = -1;     // the recording being written
+off_t written = 0;  // its bytes up to the end of its last whole line
 std::string outname;
 bool writefailed = false;
 long shownpass = 0;   // the pass whose picture its key check saw on screen

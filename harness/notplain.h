@@ -19,7 +19,9 @@ struct kind {
 const kind kKinds[] = {
     {"named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644) == 0; }, EINVAL},
     {"link to a named pipe",
-     [](const std::string& p) { return mkfifo((p + ".pipe").c_str(), 0644) == 0 && symlink((p + ".pipe").c_str(), p.c_str()) == 0; },
+     [](const std::string& p) {
+         return mkfifo((p + ".pipe").c_str(), 0644) == 0 && symlink((p + ".pipe").c_str(), p.c_str()) == 0;
+     },
      EINVAL},
     {"folder", [](const std::string& p) { return mkdir(p.c_str(), 0755) == 0; }, EISDIR},
     {"device", [](const std::string& p) { return symlink("/dev/zero", p.c_str()) == 0; }, EINVAL},

@@ -20,10 +20,7 @@ extern long displaystart;
 // Byte index of pixel (x, y) of the page at offset page: (page / 80 + y) x
 // 320 + x, in 64 bits so that no int argument overflows. Nothing is clipped
 // to a page; only an index outside the store is dropped (fs_in_store).
-inline int64_t fs_pixel_index(int x, int y, int page)
-{
-    return ((int64_t)(page / 80) + y) * kStoreWidth + x;
-}
+inline int64_t fs_pixel_index(int x, int y, int page) { return ((int64_t)(page / 80) + y) * kStoreWidth + x; }
 inline bool fs_in_store(int64_t at) { return at >= 0 && at < kStoreSize; }
 
 // What x_set_mode does to memory: store cleared, offsets 0, display at 0.

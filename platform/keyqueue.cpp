@@ -2,7 +2,7 @@
 
 namespace {
 unsigned char queue[kKeyQueueSize];
-int head = 0;   // oldest code
+int head = 0;  // oldest code
 int count = 0;
 long taken = 0;
 bool held = false;  // a recording plays: the keyboard only quits

@@ -26,7 +26,8 @@ bool picture_take(pixel_layout layout)
 {
     static unsigned char now[kScreenWidth * kScreenHeight];
     fs_window(now);
-    if (valid && std::memcmp(now, shown, sizeof shown) == 0 && std::memcmp(framepalette, shownpal, sizeof shownpal) == 0)
+    if (valid && std::memcmp(now, shown, sizeof shown) == 0 &&
+        std::memcmp(framepalette, shownpal, sizeof shownpal) == 0)
         return false;
     std::memcpy(shown, now, sizeof shown);
     std::memcpy(shownpal, framepalette, sizeof shownpal);

@@ -101,7 +101,10 @@ bytes setfields(bytes b, fields f)
 bytes board(fields f) { return setfields(fixture::pcx(320, 480, flatboard), f); }
 
 // An 8x2 picture, small enough for a planar bitmap.
-bytes smallpicture(fields f) { return setfields(fixture::pcx(8, 2, [](int x, int y) { return x + 8 * y; }), f); }
+bytes smallpicture(fields f)
+{
+    return setfields(fixture::pcx(8, 2, [](int x, int y) { return x + 8 * y; }), f);
+}
 
 // A 320x480 header followed by the given encoded data.
 bytes boardwithdata(const bytes& data)
@@ -163,7 +166,7 @@ bool isreport(const std::string& out, const fatal& f)
 
 struct gamecase {
     const char* name;
-    bytes (*dat)();  // null: no kelto.dat at all
+    bytes (*dat)();       // null: no kelto.dat at all
     std::string message;  // kPlays, or a palette message; or else
     fatal report = {};    // the fatal report
 };
@@ -248,8 +251,8 @@ void expectplayed(const std::string& trace)
     for (size_t i = 1; i < rows.size(); i++) {
         long frame, cameray, flash;
         double ballx, bally, momx, momy;
-        ASSERT_EQ(std::sscanf(rows[i].c_str(), "%ld,%lf,%lf,%lf,%lf,%ld,%ld", &frame, &ballx, &bally, &momx,
-                              &momy, &cameray, &flash),
+        ASSERT_EQ(std::sscanf(rows[i].c_str(), "%ld,%lf,%lf,%lf,%lf,%ld,%ld", &frame, &ballx, &bally, &momx, &momy,
+                              &cameray, &flash),
                   7)
             << rows[i];
         EXPECT_TRUE(ballx >= 0 && ballx <= 307 && bally >= 0 && bally <= 227 && cameray >= 0 && cameray <= 240)

@@ -105,7 +105,9 @@ const Case kCases[] = {
          last(m, "dirva.pal");
          find(m, "dirva.pal").resize(700);
      },
-     1, "dirva.pal: error: only 700 of its 768 bytes are there: the game prints \"Error reading palette file.\" and stops"},
+     1,
+     "dirva.pal: error: only 700 of its 768 bytes are there: the game prints \"Error reading palette file.\" and "
+     "stops"},
     {"PaletteRunsIntoTheBall", kBox, [](members& m) { find(m, "dirva.pal").resize(700); }, 1,
      "dirva.pal: error: only 700 of its 768 bytes come before the next member: the game takes the other 68 bytes "
      "from that member"},
@@ -130,8 +132,7 @@ const Case kCases[] = {
      "from that member"},
     {"NoBall", kBox, [](members& m) { drop(m, "ball.pbm"); }, 1,
      "ball.pbm: error: missing: the game stops with \"ball.pbm error in pbmload.cpp ... on line 521\""},
-    {"BallCutBeforeItsCount", kBox,
-     [](members& m) { find(m, "ball.pbm").resize(1); }, 1,
+    {"BallCutBeforeItsCount", kBox, [](members& m) { find(m, "ball.pbm").resize(1); }, 1,
      "ball.pbm: error: the archive ends before its 2-byte count: the game stops with \"fread error in pbmload.cpp ... "
      "on line 522\""},
     {"BallCountZero", kBox, [](members& m) { find(m, "ball.pbm")[0] = 0; }, 1,
@@ -145,23 +146,33 @@ const Case kCases[] = {
     {"NoObjects", kBox, [](members& m) { drop(m, "pobj0.pcx"); }, 0,
      "pobj0.pcx: warning: missing: the board's colours become the object codes, which makes 153600 board pixels walls "
      "and 0 bumpers"},
-    {"ObjectCodeSeven", {[](int x, int y) { return x >= 40 && x < 50 && y >= 100 && y < 120 ? 7 : -1; }}, nullptr, 0,
+    {"ObjectCodeSeven",
+     {[](int x, int y) { return x >= 40 && x < 50 && y >= 100 && y < 120 ? 7 : -1; }},
+     nullptr,
+     0,
      "pobj0.pcx: warning: object code 7 acts as a wall: 200 pixels, the first at (40, 100)"},
     {"PaletteOverSixBits", kBox, [](members& m) { find(m, "dirva.pal")[3 * 9 + 1] = 200; }, 0,
-     "dirva.pal: warning: 1 components above 63, the first in entry 9 (200): the display keeps only their low six bits"},
+     "dirva.pal: warning: 1 components above 63, the first in entry 9 (200): the display keeps only their low six "
+     "bits"},
     {"BallOffItsCorner", kBox,
      [](members& m) {
-         bytes ball = fixture::planar(20, 20, [](int x, int y) { return x >= 4 && x < 17 && y >= 4 && y < 17 ? 202 : 0; });
+         bytes ball =
+             fixture::planar(20, 20, [](int x, int y) { return x >= 4 && x < 17 && y >= 4 && y < 17 ? 202 : 0; });
          find(m, "ball.pbm") = fixture::pbmmember(1, ball);
      },
      0,
      "ball.pbm: warning: colour outside the top-left 13 x 13 of its 20 x 20 bitmap: drawn where the ball does not "
      "collide, first at (13, 4)"},
-    {"FlashOnAWall", {nullptr, [](int x, int y) { return x < 6 && y >= 100 && y < 110 ? 189 : -1; }}, nullptr, 0,
+    {"FlashOnAWall",
+     {nullptr, [](int x, int y) { return x < 6 && y >= 100 && y < 110 ? 189 : -1; }},
+     nullptr,
+     0,
      "pboard0.pcx: warning: 60 pixels in colour 189 where the object code is not a bumper: they flash with the "
      "bumpers, the first at (0, 100)"},
-    {"BumperThatDoesNotFlash", {nullptr, [](int x, int y) { return y >= 186 && y <= 214 && x >= 146 && x <= 174 ? 190 : -1; }},
-     nullptr, 0,
+    {"BumperThatDoesNotFlash",
+     {nullptr, [](int x, int y) { return y >= 186 && y <= 214 && x >= 146 && x <= 174 ? 190 : -1; }},
+     nullptr,
+     0,
      "pobj0.pcx: warning: a bumper of 613 pixels with no colour 189 on the board over it: it will not flash, at "
      "(160, 186)"},
     {"BallThatFlashes", kBox,
@@ -184,17 +195,31 @@ const Case kCases[] = {
          wav.resize(100);
          m.push_back({"wall.wav", wav});
      },
-     0, "wall.wav: warning: cut short: its header announces 244 bytes, it holds 100: the game says so and that sound "
-        "stays silent"},
-    {"ThinWall", {kit::thinwall}, nullptr, 0,
+     0,
+     "wall.wav: warning: cut short: its header announces 244 bytes, it holds 100: the game says so and that sound "
+     "stays silent"},
+    {"ThinWall",
+     {kit::thinwall},
+     nullptr,
+     0,
      "pobj0.pcx: warning: a wall only 1 pixel thick where a ball moving 8 pixels a pass can cross it, at (13, 120)"},
-    {"StartInAWall", {[](int x, int y) { return x >= 305 && x < 314 && y >= 445 && y < 450 ? 1 : -1; }}, nullptr, 0,
+    {"StartInAWall",
+     {[](int x, int y) { return x >= 305 && x < 314 && y >= 445 && y < 450 ? 1 : -1; }},
+     nullptr,
+     0,
      "pobj0.pcx: warning: the ball's starting place is not free: it starts inside a wall, at (301, 442)"},
-    {"NoFloorUnderTheStart", {[](int x, int y) { return x >= 290 && x < 314 && y >= 455 ? 0 : -1; }}, nullptr, 0,
+    {"NoFloorUnderTheStart",
+     {[](int x, int y) { return x >= 290 && x < 314 && y >= 455 ? 0 : -1; }},
+     nullptr,
+     0,
      "pobj0.pcx: warning: nothing under the ball's starting place to rest on: it falls away before the first launch, "
      "from (301, 442)"},
-    {"LidOverTheStart", {[](int x, int y) { return x >= 280 && y >= 420 && y < 432 ? 1 : x >= 280 && x < 290 && y >= 420 ? 1 : -1; }},
-     nullptr, 0,
+    {"LidOverTheStart",
+     {[](int x, int y) { return x >= 280 && y >= 420 && y < 432   ? 1
+                                : x >= 280 && x < 290 && y >= 420 ? 1
+                                                                  : -1; }},
+     nullptr,
+     0,
      "pobj0.pcx: warning: no free path from the ball's starting place to the top half of the board (it can reach 132 "
      "places), from (301, 442)"},
 };
@@ -264,7 +289,8 @@ TEST(CheckArchive, AnArchiveTheGameCannotOpenIsOneError)
 
 TEST(CheckUsage, WrongArgumentsAreAUsageError)
 {
-    const std::vector<std::vector<std::string>> cases = {{"check"}, {"check", "--quiet"}, {"check", "--loud", "kelto.dat"}, {"check", "a", "b", "c"}};
+    const std::vector<std::vector<std::string>> cases = {
+        {"check"}, {"check", "--quiet"}, {"check", "--loud", "kelto.dat"}, {"check", "a", "b", "c"}};
     for (const auto& args : cases)
         EXPECT_EQ(check(args).status, 2) << args.size();
 }

@@ -91,8 +91,9 @@ class Refuses : public testing::TestWithParam<Refused> {};
 
 TEST_P(Refuses, WithTheReasonAndTheUsageLine)
 {
-    std::string expected = std::string(GetParam().why) +
-                           "usage: demo \\[OPTION\\]\\.\\.\\. \\[FIRST\\] \\[SECOND\\]\nTry 'demo --help' for more\\.\n";
+    std::string expected =
+        std::string(GetParam().why) +
+        "usage: demo \\[OPTION\\]\\.\\.\\. \\[FIRST\\] \\[SECOND\\]\nTry 'demo --help' for more\\.\n";
     EXPECT_EXIT(read(GetParam().args), testing::ExitedWithCode(2), "^" + expected + "$");
 }
 
@@ -123,10 +124,10 @@ TEST(Cmdline, HelpListsEveryRowWithItsValueAndWrapsBeforeColumn80)
 TEST(Cmdline, ManualEscapesWhatRoffWouldReadAsItsOwn)
 {
     std::string man = printed(printmanual);
-    for (const char* part : {".TH DEMO 1 ", ".SH NAME\ndemo \\- shows a command line\n",
-                             "\n.PP\n\\&.A paragraph that starts with a dot, and \\-dashes\\-.\n",
-                             ".TP\n.BI \\-\\-file \" FILE\"\na value\n", ".TP\n.I FIRST\n",
-                             ".SH FILES\n.TP\n.B ~/demo\na back\\eslash\n"})
+    for (const char* part :
+         {".TH DEMO 1 ", ".SH NAME\ndemo \\- shows a command line\n",
+          "\n.PP\n\\&.A paragraph that starts with a dot, and \\-dashes\\-.\n",
+          ".TP\n.BI \\-\\-file \" FILE\"\na value\n", ".TP\n.I FIRST\n", ".SH FILES\n.TP\n.B ~/demo\na back\\eslash\n"})
         EXPECT_NE(man.find(part), std::string::npos) << part << "\nin:\n" << man;
 }
 

@@ -19,7 +19,12 @@ TEST(Fixture, ChildLeavesTheParentsScratchFolders)
     };
     const Case cases[] = {
         {"returns", [] { std::printf("returned"); }, 0, "returned"},
-        {"ends through exit", [] { std::printf("fatal"); std::exit(255); }, 255, "fatal"},
+        {"ends through exit",
+         [] {
+             std::printf("fatal");
+             std::exit(255);
+         },
+         255, "fatal"},
         {"makes a scratch folder of its own", [] { std::printf("%d", fixture::exists(fixture::scratchdir())); }, 0,
          "1"},
         {"is killed", [] { std::abort(); }, 1000 + SIGABRT, ""},

@@ -21,39 +21,45 @@ struct Result {
     std::string out, err;
 };
 
-std::string text(const std::string& path) {
+std::string text(const std::string& path)
+{
     bytes b = fixture::readbytes(path);
     return std::string(b.begin(), b.end());
 }
 
 // Runs the tool in dir with the arguments as one shell line.
-Result keltodat(const std::string& dir, const std::string& args) {
+Result keltodat(const std::string& dir, const std::string& args)
+{
     std::string cmd = "cd '" + dir + "' && '" + kTool + "' " + args + " >stdout.txt 2>stderr.txt";
     int status = system(cmd.c_str());
-    Result r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(dir + "/stdout.txt"),
-                text(dir + "/stderr.txt")};
+    Result r = {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(dir + "/stdout.txt"), text(dir + "/stderr.txt")};
     unlink((dir + "/stdout.txt").c_str());
     unlink((dir + "/stderr.txt").c_str());
     return r;
 }
 
-int lines(const std::string& s) {
+int lines(const std::string& s)
+{
     int n = 0;
-    for (char ch : s) n += ch == '\n';
+    for (char ch : s)
+        n += ch == '\n';
     return n;
 }
 
 class Keltodat : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(fixture::exists(kTool)) << kTool << " is not built";
         dir = fixture::scratchdir();
         x_set_mode(1, 320);
         // A 5 x 3 picture saved with a palette of our own: decode must give
         // back the very same file.
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x) x_put_pix(x, y, 0, (x * 50 + y * 7) % 256);
-        for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(63 - i % 64);
+            for (int x = 0; x < 5; ++x)
+                x_put_pix(x, y, 0, (x * 50 + y * 7) % 256);
+        for (int i = 0; i < 768; ++i)
+            palette[i] = (unsigned char)(63 - i % 64);
         ASSERT_EQ(save_pcx((dir + "/pic.pcx").c_str(), 0, 0, 5, 3, 0, palette), 1);
         fixture::writefile(dir + "/dirva.pal", bytes(palette, palette + 768));
         fixture::writefile(dir + "/note.txt", {'h', 'i'});
@@ -62,7 +68,8 @@ protected:
     unsigned char palette[768];
 };
 
-TEST_F(Keltodat, PackListAndExtract) {
+TEST_F(Keltodat, PackListAndExtract)
+{
     Result r = keltodat(dir, "pack kelto.dat pic.pcx ./dirva.pal note.txt");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out + r.err, "");
@@ -78,7 +85,8 @@ TEST_F(Keltodat, PackListAndExtract) {
     }
 }
 
-TEST_F(Keltodat, DecodeAndTopbm) {
+TEST_F(Keltodat, DecodeAndTopbm)
+{
     ASSERT_EQ(keltodat(dir, "pack kelto.dat pic.pcx dirva.pal").status, 0);
     Result r = keltodat(dir, "decode kelto.dat PIC.PCX again.pcx");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -95,7 +103,8 @@ TEST_F(Keltodat, DecodeAndTopbm) {
 
     x_set_mode(1, 320);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 8; ++x) x_put_pix(x, y, 0, 10 * y + x);
+        for (int x = 0; x < 8; ++x)
+            x_put_pix(x, y, 0, 10 * y + x);
     ASSERT_EQ(save_pcx((dir + "/eight.pcx").c_str(), 0, 0, 8, 2, 0, palette), 1);
     ASSERT_EQ(keltodat(dir, "pack eight.dat eight.pcx").status, 0);
     r = keltodat(dir, "topbm eight.dat eight.pcx eight.pbm");
@@ -106,7 +115,8 @@ TEST_F(Keltodat, DecodeAndTopbm) {
 
 // Each failure: status 1, one line on standard error naming the file, and
 // no output file left behind.
-TEST_F(Keltodat, FailuresNameTheFile) {
+TEST_F(Keltodat, FailuresNameTheFile)
+{
     ASSERT_EQ(keltodat(dir, "pack kelto.dat pic.pcx dirva.pal").status, 0);
     x_set_mode(1, 320);
     ASSERT_EQ(save_pcx((dir + "/wide.pcx").c_str(), 0, 0, 321, 1, 0, palette), 1);
@@ -151,7 +161,8 @@ TEST_F(Keltodat, FailuresNameTheFile) {
 
 // An archive or a file to pack that is no plain file is refused at once, in
 // the words of a file that cannot be read; check says it the game's way.
-TEST_F(Keltodat, WhatIsNoPlainFileIsRefusedAtOnce) {
+TEST_F(Keltodat, WhatIsNoPlainFileIsRefusedAtOnce)
+{
     for (const notplain::kind& k : notplain::kKinds) {
         SCOPED_TRACE(k.name);
         const std::string sub = fixture::scratchdir();
@@ -170,15 +181,16 @@ TEST_F(Keltodat, WhatIsNoPlainFileIsRefusedAtOnce) {
     }
 }
 
-TEST_F(Keltodat, UsageAndHelp) {
-    for (const char* args : {"", "frobnicate", "list", "list a b", "extract a b", "pack out.dat",
-                             "decode a b", "decode a b c d e", "topbm a b c d"}) {
+TEST_F(Keltodat, UsageAndHelp)
+{
+    for (const char* args : {"", "frobnicate", "list", "list a b", "extract a b", "pack out.dat", "decode a b",
+                             "decode a b c d e", "topbm a b c d"}) {
         Result r = keltodat(dir, args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(lines(r.err), 1) << args << ": " << r.err;
     }
-    for (const char* args : {"--help", "list --help", "extract --help", "pack --help",
-                             "decode --help", "topbm x y --help"}) {
+    for (const char* args :
+         {"--help", "list --help", "extract --help", "pack --help", "decode --help", "topbm x y --help"}) {
         Result r = keltodat(dir, args);
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.out.rfind("usage: keltodat", 0), 0u) << args;

@@ -185,8 +185,9 @@ bool matches(const std::string& out, const std::string& pattern)
             if (i >= out.size())
                 return false;
             char ch = out[i], want = shape[k];
-            bool ok = want == '9' ? (std::isdigit((unsigned char)ch) || (k == 4 && ch == ' '))
-                                  : want == 'a' ? std::isalpha((unsigned char)ch) != 0 : ch == want;
+            bool ok = want == '9'   ? (std::isdigit((unsigned char)ch) || (k == 4 && ch == ' '))
+                      : want == 'a' ? std::isalpha((unsigned char)ch) != 0
+                                    : ch == want;
             if (!ok)
                 return false;
         }
@@ -215,8 +216,8 @@ bool matches(const std::string& out, const std::string& pattern)
 
 std::string report(const char* kind, int line)
 {
-    return std::string("Available Memmory #\n") + kind +
-           " error in pbmload.cpp compiled at %T on %D on line " + std::to_string(line);
+    return std::string("Available Memmory #\n") + kind + " error in pbmload.cpp compiled at %T on %D on line " +
+           std::to_string(line);
 }
 
 TEST(LoadDeathTest, FatalRows)

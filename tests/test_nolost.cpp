@@ -225,7 +225,8 @@ TEST_P(NothingLost, OldFileKeptNoTemporaryLeft)
     EXPECT_EQ(WEXITSTATUS(st), 0) << "the child's message is above";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replace, NothingLost, ::testing::Combine(::testing::ValuesIn(kWriters), ::testing::ValuesIn(kFailures)),
+INSTANTIATE_TEST_SUITE_P(Replace, NothingLost,
+                         ::testing::Combine(::testing::ValuesIn(kWriters), ::testing::ValuesIn(kFailures)),
                          [](const ::testing::TestParamInfo<std::tuple<writer, failure>>& i) {
                              return std::string(std::get<0>(i.param).name) + "_" + std::get<1>(i.param).name;
                          });

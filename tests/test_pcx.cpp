@@ -21,7 +21,8 @@ struct Rect {
     int xmin, ymin, xmax, ymax, bytes_per_line, planes;
 };
 
-bytes pcx_file(const Rect& r, const bytes& data) {
+bytes pcx_file(const Rect& r, const bytes& data)
+{
     bytes b = {10, 5, 1, 8};
     fixture::put16(b, r.xmin);
     fixture::put16(b, r.ymin);
@@ -37,7 +38,8 @@ bytes pcx_file(const Rect& r, const bytes& data) {
 }
 
 // A one-member archive holding the file as "PIC.PCX".
-std::string picture(const bytes& file) {
+std::string picture(const bytes& file)
+{
     return fixture::packarchive(fixture::scratchdir() + "/pic.dat", {{"pic.pcx", file}});
 }
 
@@ -46,7 +48,8 @@ const unsigned char kBackground = 77;
 void clear_page() { memset(framestore, kBackground, sizeof framestore); }
 
 // Pixel (x, y) of a planar bitmap of the given width and height.
-int pbm_pixel(const unsigned char* pbm, int width, int height, int x, int y) {
+int pbm_pixel(const unsigned char* pbm, int width, int height, int x, int y)
+{
     return pbm[2 + (x % 4) * (width / 4) * height + y * (width / 4) + x / 4];
 }
 
@@ -57,7 +60,8 @@ struct DecodeCase {
     bytes pixels;  // width x height, row by row
 };
 
-std::vector<DecodeCase> decode_cases() {
+std::vector<DecodeCase> decode_cases()
+{
     bytes sixty_three(63, 5);
     return {
         {"C1_C8_one_pixel_of_200", {0, 0, 0, 0, 1, 1}, {0xC1, 0xC8}, {200}},
@@ -65,18 +69,20 @@ std::vector<DecodeCase> decode_cases() {
         {"C2_C0_two_of_192", {0, 0, 1, 0, 2, 1}, {0xC2, 0xC0}, {192, 192}},
         {"C0_07_nothing_and_07_consumed", {0, 0, 0, 0, 1, 1}, {0xC0, 0x07, 0x09}, {9}},
         {"lone_BF", {0, 0, 0, 0, 1, 1}, {0xBF}, {191}},
-        {"run_past_line_end", {0, 0, 3, 1, 4, 1}, {0xC6, 3, 1, 2, 3, 4},
-         {3, 3, 3, 3, 1, 2, 3, 4}},
-        {"line_two_longer_than_width", {0, 0, 1, 1, 4, 1}, {1, 2, 8, 9, 3, 4, 8, 9},
-         {1, 2, 3, 4}},
-        {"run_into_the_dropped_tail", {0, 0, 2, 1, 4, 1}, {0xC5, 6, 1, 2, 3, 4},
-         {6, 6, 6, 1, 2, 3}},
+        {"run_past_line_end", {0, 0, 3, 1, 4, 1}, {0xC6, 3, 1, 2, 3, 4}, {3, 3, 3, 3, 1, 2, 3, 4}},
+        {"line_two_longer_than_width", {0, 0, 1, 1, 4, 1}, {1, 2, 8, 9, 3, 4, 8, 9}, {1, 2, 3, 4}},
+        {"run_into_the_dropped_tail", {0, 0, 2, 1, 4, 1}, {0xC5, 6, 1, 2, 3, 4}, {6, 6, 6, 1, 2, 3}},
         {"second_plane_dropped", {0, 0, 1, 0, 2, 2}, {1, 2, 7, 7}, {1, 2}},
         {"xmin_ymin_offsets", {5, 7, 8, 7, 4, 1}, {1, 2, 3, 4}, {1, 2, 3, 4}},
-        {"negative_corner", {-3, -1, 0, 0, 4, 1}, {1, 2, 3, 4, 5, 6, 7, 8},
-         {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"palette_block_after_data", {0, 0, 3, 0, 4, 1},
-         [] { bytes d = {1, 2, 3, 4, 12}; d.resize(5 + 768, 0x3F); return d; }(), {1, 2, 3, 4}},
+        {"negative_corner", {-3, -1, 0, 0, 4, 1}, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"palette_block_after_data",
+         {0, 0, 3, 0, 4, 1},
+         [] {
+             bytes d = {1, 2, 3, 4, 12};
+             d.resize(5 + 768, 0x3F);
+             return d;
+         }(),
+         {1, 2, 3, 4}},
     };
 }
 
@@ -85,7 +91,8 @@ protected:
     static void SetUpTestSuite() { x_set_mode(1, 320); }
 };
 
-TEST_P(PcxDecode, DrawsThePixelsFromTheCornerAndNothingElse) {
+TEST_P(PcxDecode, DrawsThePixelsFromTheCornerAndNothingElse)
+{
     const DecodeCase& c = GetParam();
     int width = c.rect.xmax - c.rect.xmin + 1, height = c.rect.ymax - c.rect.ymin + 1;
     std::string wad = picture(pcx_file(c.rect, c.data));
@@ -103,7 +110,8 @@ TEST_P(PcxDecode, DrawsThePixelsFromTheCornerAndNothingElse) {
 
 // The same pixels in planes, or no bitmap for a width that is not a multiple
 // of 4.
-TEST_P(PcxDecode, PlanarBitmapHoldsTheSamePixels) {
+TEST_P(PcxDecode, PlanarBitmapHoldsTheSamePixels)
+{
     const DecodeCase& c = GetParam();
     int width = c.rect.xmax - c.rect.xmin + 1, height = c.rect.ymax - c.rect.ymin + 1;
     std::string wad = picture(pcx_file(c.rect, c.data));
@@ -123,11 +131,10 @@ TEST_P(PcxDecode, PlanarBitmapHoldsTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PcxDecode, ::testing::ValuesIn(decode_cases()),
-                         [](const ::testing::TestParamInfo<DecodeCase>& i) {
-                             return std::string(i.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
-TEST(PcxBitmap, LayoutOfSmallPictures) {
+TEST(PcxBitmap, LayoutOfSmallPictures)
+{
     std::string four = picture(pcx_file({0, 0, 3, 0, 4, 1}, {10, 11, 12, 13}));
     unsigned char* pbm = PCXtoPBM(four.c_str(), "pic.pcx");
     ASSERT_NE(pbm, nullptr);
@@ -135,18 +142,19 @@ TEST(PcxBitmap, LayoutOfSmallPictures) {
     free(pbm);
 
     bytes data;
-    for (int i = 0; i < 16; ++i) data.push_back((unsigned char)(i < 8 ? i : 100 + i - 8));
+    for (int i = 0; i < 16; ++i)
+        data.push_back((unsigned char)(i < 8 ? i : 100 + i - 8));
     std::string eight = picture(pcx_file({0, 0, 7, 1, 8, 1}, data));
     pbm = PCXtoPBM(eight.c_str(), "pic.pcx");
     ASSERT_NE(pbm, nullptr);
-    EXPECT_EQ(bytes(pbm, pbm + 18), bytes({2, 2, 0, 4, 100, 104, 1, 5, 101, 105, 2, 6, 102, 106, 3,
-                                           7, 103, 107}));
+    EXPECT_EQ(bytes(pbm, pbm + 18), bytes({2, 2, 0, 4, 100, 104, 1, 5, 101, 105, 2, 6, 102, 106, 3, 7, 103, 107}));
     free(pbm);
 }
 
 // Lines longer than the picture: the planes are packed by the width, so the
 // bitmap is 2 + width x height bytes and says so in its header.
-TEST(PcxBitmap, LongLinesArePackedByTheWidth) {
+TEST(PcxBitmap, LongLinesArePackedByTheWidth)
+{
     std::string wad = picture(pcx_file({0, 0, 3, 1, 3, 2}, {1, 2, 3, 4, 9, 9, 5, 6, 7, 8, 9, 9}));
     unsigned char* pbm = PCXtoPBM(wad.c_str(), "pic.pcx");
     ASSERT_NE(pbm, nullptr);
@@ -154,13 +162,13 @@ TEST(PcxBitmap, LongLinesArePackedByTheWidth) {
     free(pbm);
 }
 
-TEST(PcxBitmap, SizeLimits) {
+TEST(PcxBitmap, SizeLimits)
+{
     struct Case {
         int width, height;
         bool accepted;
     } cases[] = {
-        {4, 255, true}, {4, 256, false}, {252, 1, true}, {256, 1, false}, {254, 1, false},
-        {6, 1, false},  {2, 1, false},
+        {4, 255, true}, {4, 256, false}, {252, 1, true}, {256, 1, false}, {254, 1, false}, {6, 1, false}, {2, 1, false},
     };
     for (const Case& c : cases) {
         // Every line one run of colour 1 (a marker covers at most 63 bytes).
@@ -168,7 +176,8 @@ TEST(PcxBitmap, SizeLimits) {
         for (int left = c.width; left > 0; left -= 63)
             line.insert(line.end(), {(unsigned char)(192 + std::min(left, 63)), 1});
         bytes data;
-        for (int y = 0; y < c.height; ++y) data.insert(data.end(), line.begin(), line.end());
+        for (int y = 0; y < c.height; ++y)
+            data.insert(data.end(), line.begin(), line.end());
         std::string wad = picture(pcx_file({0, 0, c.width - 1, c.height - 1, c.width, 1}, data));
         int fds = fixture::openfds();
         unsigned char* pbm = PCXtoPBM(wad.c_str(), "pic.pcx");
@@ -180,7 +189,8 @@ TEST(PcxBitmap, SizeLimits) {
 
 // Headers no picture can come from, and files that end too soon: both
 // readers fail, close the stream and leave the page as it was.
-TEST(PcxRefused, FailsWithThePageUntouched) {
+TEST(PcxRefused, FailsWithThePageUntouched)
+{
     struct Case {
         const char* what;
         bytes file;
@@ -195,8 +205,7 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
         {"lines shorter than the width", pcx_file({0, 0, 3, 0, 3, 1}, {1, 2, 3, 4})},
         {"no planes", pcx_file({0, 0, 3, 0, 4, 0}, {1, 2, 3, 4})},
         {"negative bytes per line", pcx_file({0, 0, 3, 0, -4, 1}, {1, 2, 3, 4})},
-        {"largest rectangle, little data",
-         pcx_file({-32768, -32768, 32767, 32767, 32767, 255}, {1})},
+        {"largest rectangle, little data", pcx_file({-32768, -32768, 32767, 32767, 32767, 255}, {1})},
     };
     x_set_mode(1, 320);
     for (const Case& c : cases) {
@@ -207,7 +216,8 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
         EXPECT_EQ(PCXtoPBM(wad.c_str(), "pic.pcx"), nullptr) << c.what;
         EXPECT_EQ(fixture::openfds(), fds) << c.what << ": stream left open";
         bool untouched = true;
-        for (int i = 0; i < kStoreSize; ++i) untouched = untouched && framestore[i] == kBackground;
+        for (int i = 0; i < kStoreSize; ++i)
+            untouched = untouched && framestore[i] == kBackground;
         EXPECT_TRUE(untouched) << c.what;
     }
     std::string wad = picture(pcx_file({0, 0, 3, 0, 4, 1}, {1, 2, 3, 4}));
@@ -219,7 +229,8 @@ TEST(PcxRefused, FailsWithThePageUntouched) {
 // Random small pictures, many of them damaged: whatever the readers make of
 // them agrees with the rules step by step, and nothing strays out of bounds
 // (the sanitizer build checks that).
-TEST(PcxRandom, AgreesWithTheStepByStepRules) {
+TEST(PcxRandom, AgreesWithTheStepByStepRules)
+{
     x_set_mode(1, 320);
     std::string dir = fixture::scratchdir();
     unsigned seed = 11;
@@ -233,7 +244,8 @@ TEST(PcxRandom, AgreesWithTheStepByStepRules) {
         r.xmax = r.xmin + next(34) - 2;
         r.ymax = r.ymin + next(12) - 2;
         bytes data((size_t)next(500));
-        for (unsigned char& b : data) b = (unsigned char)(next(3) ? next(256) : 192 + next(64));
+        for (unsigned char& b : data)
+            b = (unsigned char)(next(3) ? next(256) : 192 + next(64));
         std::string wad = fixture::packarchive(dir + "/r.dat", {{"r.pcx", pcx_file(r, data)}});
         int width = r.xmax - r.xmin + 1, height = r.ymax - r.ymin + 1;
         int totalbps = r.bytes_per_line * r.planes;
@@ -267,11 +279,13 @@ TEST(PcxRandom, AgreesWithTheStepByStepRules) {
 // The board picture: 320 x 480 from a rectangle that starts at (5, 7),
 // drawn from the page's corner; a picture wider than a row runs on into the
 // next, and rows past the frame store are dropped.
-TEST(PcxLarge, BoardSizedAndOversizedPictures) {
+TEST(PcxLarge, BoardSizedAndOversizedPictures)
+{
     x_set_mode(1, 320);
     bytes data;
     for (int y = 0; y < 480; ++y) {
-        for (int i = 0; i < 5; ++i) data.insert(data.end(), {0xFF, (unsigned char)(y % 180)});
+        for (int i = 0; i < 5; ++i)
+            data.insert(data.end(), {0xFF, (unsigned char)(y % 180)});
         data.insert(data.end(), {0xC5, (unsigned char)(y % 180)});
     }
     std::string wad = picture(pcx_file({5, 7, 324, 486, 320, 1}, data));
@@ -293,7 +307,8 @@ TEST(PcxLarge, BoardSizedAndOversizedPictures) {
     EXPECT_EQ(x_get_pix(10, 1, 0), kBackground);
 
     data.clear();
-    for (int y = 0; y < 900; ++y) data.push_back(3);
+    for (int y = 0; y < 900; ++y)
+        data.push_back(3);
     wad = picture(pcx_file({0, 0, 0, 899, 1, 1}, data));
     clear_page();
     ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 25600), 1);
@@ -305,7 +320,8 @@ TEST(PcxLarge, BoardSizedAndOversizedPictures) {
 // one line of memory, not width x height. The child gets an address space
 // that a whole-picture buffer (400 MB) would not fit in; the sanitizer build
 // reserves far more than that for itself, so there the limit is left off.
-TEST(PcxLarge, HostilePictureCostsALine) {
+TEST(PcxLarge, HostilePictureCostsALine)
+{
     const int side = 20000;
     auto value = [](int x, int y) { return (x / 63 + y) % 150; };
     bytes data;
@@ -317,17 +333,21 @@ TEST(PcxLarge, HostilePictureCostsALine) {
 #if !defined(__SANITIZE_ADDRESS__)
         long pages = 0;
         if (FILE* f = fopen("/proc/self/statm", "r")) {
-            if (fscanf(f, "%ld", &pages) != 1) pages = 0;
+            if (fscanf(f, "%ld", &pages) != 1)
+                pages = 0;
             fclose(f);
         }
         rlim_t room = (rlim_t)pages * (rlim_t)sysconf(_SC_PAGESIZE) + (64u << 20);
         rlimit rl = {room, room};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0) _exit(3);
+        if (pages == 0 || setrlimit(RLIMIT_AS, &rl) != 0)
+            _exit(3);
 #endif
         x_set_mode(1, 320);
-        if (draw_pcx(wad.c_str(), "pic.pcx", 0) != 1) _exit(1);
+        if (draw_pcx(wad.c_str(), "pic.pcx", 0) != 1)
+            _exit(1);
         for (int at = 0; at < kStoreSize; ++at)
-            if (framestore[at] != value(at % 320, at / 320)) _exit(2);
+            if (framestore[at] != value(at % 320, at / 320))
+                _exit(2);
         _exit(0);
     });
     EXPECT_EQ(o.status, 0) << "1: not drawn, 2: wrong pixels, 3: no limit set";

@@ -13,14 +13,14 @@ using fixture::bytes;
 
 bytes run(int n, unsigned char v) { return bytes((size_t)n, v); }
 
-TEST(EncodeLine, Cases) {
+TEST(EncodeLine, Cases)
+{
     struct Case {
         const char* what;
         bytes source, encoded;
     } cases[] = {
         {"mixed row", {5, 5, 5, 200, 7}, {0xC3, 5, 0xC1, 200, 7}},
-        {"320 of colour 0", run(320, 0),
-         {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}},
+        {"320 of colour 0", run(320, 0), {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}},
         {"64 of colour 9", run(64, 9), {0xFF, 9, 9}},
         {"63 then a run of 2", run(65, 9), {0xFF, 9, 0xC2, 9}},
         {"62 of colour 9", run(62, 9), {0xFE, 9}},
@@ -48,7 +48,8 @@ TEST(EncodeLine, Cases) {
 
 // The run-length rules step by step, one byte at a time, as the encoder was
 // first written: the fast encoder must agree with it on every line.
-int encode_slowly(unsigned char* dest, const unsigned char* src, int length) {
+int encode_slowly(unsigned char* dest, const unsigned char* src, int length)
+{
     int d = 0;
     unsigned char runCount = 1, last = src[0];
     auto flush = [&] {
@@ -67,16 +68,19 @@ int encode_slowly(unsigned char* dest, const unsigned char* src, int length) {
                 runCount = 0;
             }
         } else {
-            if (runCount > 0) flush();
+            if (runCount > 0)
+                flush();
             last = src[i];
             runCount = 1;
         }
     }
-    if (runCount > 0) flush();
+    if (runCount > 0)
+        flush();
     return d;
 }
 
-TEST(EncodeLine, AgreesWithTheStepByStepRules) {
+TEST(EncodeLine, AgreesWithTheStepByStepRules)
+{
     unsigned seed = 3;
     for (int trial = 0; trial < 3000; ++trial) {
         seed = seed * 1103515245u + 12345u;
@@ -85,8 +89,7 @@ TEST(EncodeLine, AgreesWithTheStepByStepRules) {
         while ((int)line.size() < length) {
             seed = seed * 1103515245u + 12345u;
             // few values and long runs, so that runs of 63, 64 and 126 occur
-            unsigned char v =
-                (unsigned char)(seed >> 24 < 128 ? 190 + (seed >> 20) % 4 : seed >> 16);
+            unsigned char v = (unsigned char)(seed >> 24 < 128 ? 190 + (seed >> 20) % 4 : seed >> 16);
             int n = 1 + (int)(seed >> 8) % (trial % 3 == 0 ? 130 : 4);
             line.insert(line.end(), (size_t)n, v);
         }
@@ -95,17 +98,18 @@ TEST(EncodeLine, AgreesWithTheStepByStepRules) {
         int nf = EncodeLine(fast.data(), line.data(), length);
         int ns = encode_slowly(slow.data(), line.data(), length);
         ASSERT_EQ(nf, ns) << "trial " << trial;
-        ASSERT_EQ(bytes(fast.begin(), fast.begin() + nf), bytes(slow.begin(), slow.begin() + ns))
-            << "trial " << trial;
+        ASSERT_EQ(bytes(fast.begin(), fast.begin() + nf), bytes(slow.begin(), slow.begin() + ns)) << "trial " << trial;
     }
 }
 
 class SavePcx : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         x_set_mode(1, 320);
         dir = fixture::scratchdir();
-        for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(i % 64);
+        for (int i = 0; i < 768; ++i)
+            palette[i] = (unsigned char)(i % 64);
         palette[0] = 63;
         palette[1] = 64;
         palette[2] = 255;
@@ -114,7 +118,8 @@ protected:
     unsigned char palette[768];
 };
 
-TEST_F(SavePcx, OnePixelFileSizes) {
+TEST_F(SavePcx, OnePixelFileSizes)
+{
     x_put_pix(0, 0, 0, 7);
     x_put_pix(1, 0, 0, 200);
     std::string low = dir + "/low.pcx", high = dir + "/high.pcx";
@@ -124,9 +129,11 @@ TEST_F(SavePcx, OnePixelFileSizes) {
     EXPECT_EQ(fixture::readbytes(high).size(), 899u);
 }
 
-TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette) {
+TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette)
+{
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) x_put_pix(100 + x, 50 + y, 0, 10 * y + x);
+        for (int x = 0; x < 5; ++x)
+            x_put_pix(100 + x, 50 + y, 0, 10 * y + x);
     unsigned char before[768];
     memcpy(before, palette, sizeof before);
     std::string path = dir + "/rect.pcx";
@@ -139,8 +146,7 @@ TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette) {
         int want = i == 65 ? 1 : i == 66 ? 5 : i == 68 ? 1 : 0;
         EXPECT_EQ(f[(size_t)i], want) << "header byte " << i;
     }
-    EXPECT_EQ(bytes(f.begin() + 128, f.begin() + 143),
-              bytes({0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24}));
+    EXPECT_EQ(bytes(f.begin() + 128, f.begin() + 143), bytes({0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 20, 21, 22, 23, 24}));
     EXPECT_EQ(f[143], 12);
     EXPECT_EQ(f[144], 252);  // 63
     EXPECT_EQ(f[145], 0);    // 64 loses its top bits
@@ -150,7 +156,8 @@ TEST_F(SavePcx, HeaderRowsMarkAndShiftedPalette) {
 }
 
 // Written from one page, packed, and drawn back onto the other.
-TEST_F(SavePcx, RoundTripThroughTheReader) {
+TEST_F(SavePcx, RoundTripThroughTheReader)
+{
     unsigned seed = 1;
     for (int y = 0; y < 37; ++y)
         for (int x = 0; x < 301; ++x) {
@@ -164,11 +171,13 @@ TEST_F(SavePcx, RoundTripThroughTheReader) {
     ASSERT_EQ(draw_pcx(wad.c_str(), "page.pcx", 0), 1);
     int wrong = 0;
     for (int y = 0; y < 37; ++y)
-        for (int x = 0; x < 301; ++x) wrong += x_get_pix(x, y, 0) != x_get_pix(x + 19, y, 25600);
+        for (int x = 0; x < 301; ++x)
+            wrong += x_get_pix(x, y, 0) != x_get_pix(x + 19, y, 25600);
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(SavePcx, EmptyRectangleTouchesNothing) {
+TEST_F(SavePcx, EmptyRectangleTouchesNothing)
+{
     std::string path = dir + "/old.pcx";
     fixture::writefile(path, {'o', 'l', 'd'});
     struct Case {
@@ -185,15 +194,18 @@ TEST_F(SavePcx, EmptyRectangleTouchesNothing) {
 
 // The file system refuses the writes part way: the file being replaced is
 // still there byte for byte, and no temporary file is left beside it.
-TEST_F(SavePcx, FailedWriteLeavesTheOldFileIntact) {
+TEST_F(SavePcx, FailedWriteLeavesTheOldFileIntact)
+{
     std::string path = dir + "/board.pcx";
     bytes old(4000);
-    for (size_t i = 0; i < old.size(); ++i) old[i] = (unsigned char)(i * 13 + 1);
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = (unsigned char)(i * 13 + 1);
     fixture::writefile(path, old);
-    for (int i = 0; i < 320 * 200; ++i) framestore[i] = (unsigned char)(i * 7 % 251);
+    for (int i = 0; i < 320 * 200; ++i)
+        framestore[i] = (unsigned char)(i * 7 % 251);
     for (long limit : {0L, 100L, 1000L, 40000L}) {
-        int result = fixture::withfilesizelimit(
-            limit, [&] { return save_pcx(path.c_str(), 0, 0, 320, 200, 0, palette); });
+        int result =
+            fixture::withfilesizelimit(limit, [&] { return save_pcx(path.c_str(), 0, 0, 320, 200, 0, palette); });
         EXPECT_EQ(result, 0) << "limit " << limit;
         EXPECT_EQ(fixture::readbytes(path), old) << "limit " << limit;
         EXPECT_EQ(fixture::listdir(dir), std::vector<std::string>{"board.pcx"}) << "limit " << limit;

@@ -30,10 +30,7 @@ const Case kCases[] = {
     {"NoHome", nullptr, nullptr, "", "", ""},
 };
 
-void put(const char* name, const char* value)
-{
-    value ? setenv(name, value, 1) : unsetenv(name);
-}
+void put(const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); }
 
 class PlayerFolders : public testing::TestWithParam<Case> {};
 

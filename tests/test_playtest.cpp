@@ -81,7 +81,8 @@ TEST(Playtest, BallsStickInACup)
     EXPECT_EQ(ended, 300) << r.o.out;
     // On the cup's floor (row 300), between its walls (columns 110-209).
     EXPECT_TRUE(stuck[0].x >= 110 && stuck[0].x + 13 <= 210 && stuck[0].y == 287)
-        << stuck[0].x << ", " << stuck[0].y << "\n" << r.o.out;
+        << stuck[0].x << ", " << stuck[0].y << "\n"
+        << r.o.out;
 }
 
 TEST(Playtest, AFastBallPassesAThinWall)
@@ -130,7 +131,8 @@ TEST(Playtest, TheKeysOfAStuckLaunchReplayToWhereItStuck)
     long frame;
     float bx, by, mx, my;
     int cam, flash;
-    ASSERT_EQ(std::sscanf(trace.c_str() + last + 1, "%ld,%f,%f,%f,%f,%d,%d", &frame, &bx, &by, &mx, &my, &cam, &flash), 7);
+    ASSERT_EQ(std::sscanf(trace.c_str() + last + 1, "%ld,%f,%f,%f,%f,%d,%d", &frame, &bx, &by, &mx, &my, &cam, &flash),
+              7);
     EXPECT_EQ((int)bx, x);
     EXPECT_EQ((int)(by + (float)cam), y);
 }
@@ -218,9 +220,13 @@ TEST(Playtest, AReportThatCannotBeWrittenSaysWhy)
 
 TEST(Playtest, WrongArgumentsAreAUsageError)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--launches", "0"}, {"--launches", "ten"}, {"--jobs", "0"}, {"--frames"}, {"--colour", "red"}, {"a.dat", "b.dat"},
-        {"--json", "/no/such/folder/r.json"}};
+    const std::vector<std::vector<std::string>> cases = {{"--launches", "0"},
+                                                         {"--launches", "ten"},
+                                                         {"--jobs", "0"},
+                                                         {"--frames"},
+                                                         {"--colour", "red"},
+                                                         {"a.dat", "b.dat"},
+                                                         {"--json", "/no/such/folder/r.json"}};
     for (const auto& args : cases)
         EXPECT_EQ(fixture::runtool(kPlaytest, args).status, 2) << args[0];
 }

@@ -46,10 +46,12 @@ TEST(Recording, ReadsKeyLines)
         {"largest frame", "2147483647 1\n", {{2147483647L, 1}}, nullptr},
         {"leading zeros", "007 032\n", {{7, 32}}, nullptr},
         {"a long comment", "# " + std::string(5000, 'x') + "\n4 100\n", {{4, 100}}, nullptr},
-        {"header", "# Kelto recording\n# table my, odd, table.dat, 12 bytes, CRC-32 0a1B2c3D\n9 27\n",
+        {"header",
+         "# Kelto recording\n# table my, odd, table.dat, 12 bytes, CRC-32 0a1B2c3D\n9 27\n",
          {{9, 27}},
          "0a1b2c3d"},
-        {"first table line counts", "# table a, 1 bytes, CRC-32 00000001\n# table b, 1 bytes, CRC-32 00000002\n",
+        {"first table line counts",
+         "# table a, 1 bytes, CRC-32 00000001\n# table b, 1 bytes, CRC-32 00000002\n",
          {},
          "00000001"},
         {"unreadable table", "# table kelto.dat: cannot be read\n", {}, nullptr},
@@ -202,8 +204,8 @@ TEST(Recording, RecordsTheCodesTakenAndPlaysThemBack)
     fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
     // A burst of three in one pass is taken one a pass; 0 and a scan code
     // are two codes; the Escape ends the game.
-    const std::vector<keyline> keys = {{20, 32}, {150, 97}, {150, 100}, {150, 43}, {200, 0}, {200, 72},
-                                       {260, 45}, {300, 115}, {420, 27}};
+    const std::vector<keyline> keys = {{20, 32},  {150, 97}, {150, 100}, {150, 43}, {200, 0},
+                                       {200, 72}, {260, 45}, {300, 115}, {420, 27}};
     std::string why;
     ASSERT_TRUE(recordopen("game.txt", &why)) << why;
     std::vector<row> recorded = play(keys, {100, 150});

@@ -180,7 +180,8 @@ TEST(Replay, RefusedOrFailedRunKeepsFiles)
         {"keys file missing", {"--trace", "mine.csv", "--shot", "2:mine.png", "--keys", "nowhere.txt"}, 2},
         {"trace given twice", {"--trace", "mine.csv", "--shot", "2:mine.png", "--trace", "other.csv"}, 2},
         {"unknown argument last", {"--trace", "mine.csv", "--shot", "2:mine.png", "--fast"}, 2},
-        {"shot never reached", {"--frames", "5", "--trace", "mine.csv", "--shot", "2:mine.png", "--shot", "6:x.png"},
+        {"shot never reached",
+         {"--frames", "5", "--trace", "mine.csv", "--shot", "2:mine.png", "--shot", "6:x.png"},
          1},
     };
     for (const Case& k : cases) {
@@ -273,7 +274,8 @@ TEST(Replay, TableThatIsNoRegularFile)
         {"named pipe", [] { return mkfifo("kelto.dat", 0644) == 0; }},
         {"link to a named pipe", [] { return mkfifo("pipe", 0644) == 0 && symlink("pipe", "kelto.dat") == 0; }},
         {"folder", [] { return mkdir("kelto.dat", 0755) == 0; }},
-        {"folder holding a table", [] {
+        {"folder holding a table",
+         [] {
              return mkdir("kelto.dat", 0755) == 0 &&
                     fixture::writefile("kelto.dat/kelto.dat", fixture::archive(fixture::tablemembers()));
          }},

@@ -41,7 +41,8 @@ TEST_F(GoneFolder, ScreenshotGoesToKeltoUnderPictures)
     std::string why;
     EXPECT_EQ(save_screenshot_anywhere(rgb.data(), &why), home + "/Pictures/Kelto/kelto-0000.png") << why;
     EXPECT_EQ(save_screenshot_anywhere(rgb.data(), &why), home + "/Pictures/Kelto/kelto-0001.png") << why;
-    EXPECT_EQ(fixture::listdir(home + "/Pictures/Kelto"), (std::vector<std::string>{"kelto-0000.png", "kelto-0001.png"}));
+    EXPECT_EQ(fixture::listdir(home + "/Pictures/Kelto"),
+              (std::vector<std::string>{"kelto-0000.png", "kelto-0001.png"}));
 }
 
 TEST_F(GoneFolder, NowhereToGoSaysWhyForBothPlaces)

@@ -9,7 +9,7 @@ namespace {
 TEST(SdlRenderer, ChoiceFollowsTheSettingThenTheMachine)
 {
     const sdl_machine card_x11 = {"x11", true, true, false, false};
-    const sdl_machine virtual_x = {"x11", false, false, false, false};  // Xvfb, a container
+    const sdl_machine virtual_x = {"x11", false, false, false, false};         // Xvfb, a container
     const sdl_machine virtual_x_on_card = {"x11", true, false, false, false};  // Xvfb where a card is
     const sdl_machine vendor_glx_x11 = {"x11", false, false, true, false};
     const sdl_machine forced_soft = {"x11", true, true, false, true};
@@ -23,20 +23,13 @@ TEST(SdlRenderer, ChoiceFollowsTheSettingThenTheMachine)
         sdl_renderer_choice want;
         bool understood;
     } cases[] = {
-        {nullptr, &card_x11, sdl_gpu, true},
-        {"", &card_x11, sdl_gpu, true},
-        {"auto", &virtual_x, sdl_software, true},
-        {nullptr, &virtual_x_on_card, sdl_software, true},
-        {nullptr, &vendor_glx_x11, sdl_gpu, true},
-        {nullptr, &forced_soft, sdl_software, true},
-        {nullptr, &wayland_card, sdl_gpu, true},
-        {nullptr, &wayland_none, sdl_software, true},
-        {nullptr, &windows, sdl_gpu, true},
-        {nullptr, &dummy, sdl_software, true},
-        {"gpu", &virtual_x, sdl_gpu, true},
-        {"GPU", &virtual_x, sdl_gpu, true},
-        {"software", &card_x11, sdl_software, true},
-        {"opengl", &card_x11, sdl_gpu, false},
+        {nullptr, &card_x11, sdl_gpu, true},         {"", &card_x11, sdl_gpu, true},
+        {"auto", &virtual_x, sdl_software, true},    {nullptr, &virtual_x_on_card, sdl_software, true},
+        {nullptr, &vendor_glx_x11, sdl_gpu, true},   {nullptr, &forced_soft, sdl_software, true},
+        {nullptr, &wayland_card, sdl_gpu, true},     {nullptr, &wayland_none, sdl_software, true},
+        {nullptr, &windows, sdl_gpu, true},          {nullptr, &dummy, sdl_software, true},
+        {"gpu", &virtual_x, sdl_gpu, true},          {"GPU", &virtual_x, sdl_gpu, true},
+        {"software", &card_x11, sdl_software, true}, {"opengl", &card_x11, sdl_gpu, false},
         {"soft", &virtual_x, sdl_software, false},
     };
     for (const Case& c : cases) {

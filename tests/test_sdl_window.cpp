@@ -174,9 +174,9 @@ protected:
                     continue;
                 if (!report)
                     return 1;
-                ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << ","
-                              << (int)got[1] << "," << (int)got[2] << ", expected " << (int)want[0] << ","
-                              << (int)want[1] << "," << (int)want[2];
+                ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << (int)got[0] << "," << (int)got[1]
+                              << "," << (int)got[2] << ", expected " << (int)want[0] << "," << (int)want[1] << ","
+                              << (int)want[2];
                 wrong++;
             }
         return wrong;
@@ -249,12 +249,13 @@ TEST_F(SdlWindow, FullscreenKeysToggleDesktopFullscreen)
         do {
             settle();
             EXPECT_FALSE(kbhit()) << "the fullscreen keys are not the game's";
-            flagged = (SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+            flagged =
+                (SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
             xgeometry g = real_geometry(sdl_window());
             covers = g.x == 0 && g.y == 0 && g.w == kRootW && g.h == kRootH;
         } while (flagged != (full && covers) && SDL_GetTicks64() < deadline);
-        EXPECT_EQ(flagged, full && covers) << "full screen flagged " << flagged << ", the window covers the screen "
-                                           << covers;
+        EXPECT_EQ(flagged, full && covers)
+            << "full screen flagged " << flagged << ", the window covers the screen " << covers;
     }
 }
 
@@ -585,8 +586,8 @@ TEST(SdlLetterbox, LargestWholeMultipleCentred)
         int w, h;
         sdl_rect want;
     } cases[] = {
-        {960, 720, {0, 0, 960, 720}},    {959, 720, {159, 120, 640, 480}}, {1920, 1080, {320, 60, 1280, 960}},
-        {1000, 2000, {20, 640, 960, 720}}, {320, 240, {0, 0, 320, 240}},  {100, 50, {-110, -95, 320, 240}},
+        {960, 720, {0, 0, 960, 720}},      {959, 720, {159, 120, 640, 480}}, {1920, 1080, {320, 60, 1280, 960}},
+        {1000, 2000, {20, 640, 960, 720}}, {320, 240, {0, 0, 320, 240}},     {100, 50, {-110, -95, 320, 240}},
     };
     for (const Case& c : cases) {
         sdl_rect r = sdl_letterbox(c.w, c.h);

@@ -20,7 +20,8 @@ struct Entry {
 
 // Header, directory, then whatever data the caller appends; files is taken
 // from the entries unless given.
-bytes archive(const std::vector<Entry>& entries, int files = -1) {
+bytes archive(const std::vector<Entry>& entries, int files = -1)
+{
     bytes b;
     fixture::put16(b, 0x1234);
     fixture::put16(b, files < 0 ? (int)entries.size() : files);
@@ -35,33 +36,45 @@ bytes archive(const std::vector<Entry>& entries, int files = -1) {
 
 // Directory of eight entries (164 bytes), each member one tagged byte.
 const std::vector<Entry> kEntries = {
-    {"POBJ0.PCX", 9, 164},          {"PBOARD0.PCX", 11, 165},
-    {"lower.pcx", 9, 166},          {"DUP", 3, 167},
-    {"DUP", 3, 168},                {"ABCDEFGHIJKLMNOP", 16, 169},
-    {"BALL.PBM\0junk", 13, 170},    {"NEG", 3, -4},
+    {"POBJ0.PCX", 9, 164}, {"PBOARD0.PCX", 11, 165},      {"lower.pcx", 9, 166},       {"DUP", 3, 167},
+    {"DUP", 3, 168},       {"ABCDEFGHIJKLMNOP", 16, 169}, {"BALL.PBM\0junk", 13, 170}, {"NEG", 3, -4},
 };
 
 class WadLookup : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         dir = fixture::scratchdir();
         path = dir + "/kelto.dat";
         bytes b = archive(kEntries);
-        for (int i = 0; i < 7; ++i) b.push_back((unsigned char)('a' + i));
+        for (int i = 0; i < 7; ++i)
+            b.push_back((unsigned char)('a' + i));
         fixture::writefile(path, b);
     }
     std::string dir, path;
 };
 
-TEST_F(WadLookup, FindsByUpperCaseNameAndPositionsAtFirstByte) {
+TEST_F(WadLookup, FindsByUpperCaseNameAndPositionsAtFirstByte)
+{
     struct Case {
         const char* request;
         int first;  // first byte read, or -1 for a null result
     } cases[] = {
-        {"pobj0.pcx", 'a'},   {"PoBj0.PcX", 'a'},  {"POBJ0.PCX", 'a'}, {"pboard0.pcx", 'b'},
-        {"POBJ0", -1},        {"PBOARD0", -1},     {"lower.pcx", -1},  {"LOWER.PCX", -1},
-        {"dup", 'd'},         {"ball.pbm", 'g'},   {"NEG", -1},        {"missing", -1},
-        {"", -1},             {"ABCDEFGHIJKLMNO", -1}, {"ABCDEFGHIJKLMNOP", -1},
+        {"pobj0.pcx", 'a'},
+        {"PoBj0.PcX", 'a'},
+        {"POBJ0.PCX", 'a'},
+        {"pboard0.pcx", 'b'},
+        {"POBJ0", -1},
+        {"PBOARD0", -1},
+        {"lower.pcx", -1},
+        {"LOWER.PCX", -1},
+        {"dup", 'd'},
+        {"ball.pbm", 'g'},
+        {"NEG", -1},
+        {"missing", -1},
+        {"", -1},
+        {"ABCDEFGHIJKLMNO", -1},
+        {"ABCDEFGHIJKLMNOP", -1},
         {"abcdefghijklmnopqrstuvwxyz", -1},
     };
     for (const Case& c : cases) {
@@ -80,7 +93,8 @@ TEST_F(WadLookup, FindsByUpperCaseNameAndPositionsAtFirstByte) {
     }
 }
 
-TEST_F(WadLookup, ReadsRunOnPastTheMembersEnd) {
+TEST_F(WadLookup, ReadsRunOnPastTheMembersEnd)
+{
     FILE* fp = wopen(path.c_str(), "pboard0.pcx");
     ASSERT_NE(fp, nullptr);
     char got[4] = {};
@@ -89,7 +103,8 @@ TEST_F(WadLookup, ReadsRunOnPastTheMembersEnd) {
     fclose(fp);
 }
 
-TEST_F(WadLookup, OpensAReadOnlyArchive) {
+TEST_F(WadLookup, OpensAReadOnlyArchive)
+{
     chmod(path.c_str(), 0444);
     FILE* fp = wopen(path.c_str(), "POBJ0.PCX");
     ASSERT_NE(fp, nullptr);
@@ -97,7 +112,8 @@ TEST_F(WadLookup, OpensAReadOnlyArchive) {
     fclose(fp);
 }
 
-TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
+TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing)
+{
     fixture::writefile(path, archive({{"FAR", 3, 5000}}));
     FILE* fp = wopen(path.c_str(), "far");
     ASSERT_NE(fp, nullptr);
@@ -106,17 +122,20 @@ TEST_F(WadLookup, OffsetPastTheEndGivesAStreamThatReadsNothing) {
 }
 
 // Three members out of directory order, and one beginning past the end.
-std::string threemembers() {
+std::string threemembers()
+{
     std::string path = fixture::scratchdir() + "/kelto.dat";
     bytes b = archive({{"LAST", 4, 96}, {"FIRST", 5, 84}, {"MIDDLE", 6, 90}, {"FAR", 3, 500}});
-    for (const char* part : {"first-", "middle", "last"}) b.insert(b.end(), part, part + strlen(part));
+    for (const char* part : {"first-", "middle", "last"})
+        b.insert(b.end(), part, part + strlen(part));
     fixture::writefile(path, b);
     return path;
 }
 
 // A member runs to the nearest offset above its own, wherever that entry
 // stands in the directory, or to the end of the file.
-TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
+TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd)
+{
     const std::string path = threemembers();
     struct Case {
         const char* member;
@@ -125,7 +144,7 @@ TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
         const char* bytes;
     } cases[] = {
         {"first", 100, wread_ok, "first-"}, {"middle", 100, wread_ok, "middle"}, {"last", 100, wread_ok, "last"},
-        {"last", 4, wread_ok, "last"},      {"last", 3, wread_toolarge, ""},    {"missing", 100, wread_missing, ""},
+        {"last", 4, wread_ok, "last"},      {"last", 3, wread_toolarge, ""},     {"missing", 100, wread_missing, ""},
         {"far", 100, wread_failed, ""},
     };
     for (const Case& c : cases) {
@@ -139,14 +158,15 @@ TEST(WadRead, ReadsAMemberUpToTheNextOneOrTheEnd) {
 
 // The same ends as wread reads to, without reading: a member beginning past
 // the archive's end ends before it begins.
-TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds) {
+TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds)
+{
     const std::string path = threemembers();
     struct Case {
         const char* member;
         bool found;
         long start, end;
     } cases[] = {
-        {"first", true, 84, 90}, {"middle", true, 90, 96}, {"last", true, 96, 100},
+        {"first", true, 84, 90}, {"middle", true, 90, 96},   {"last", true, 96, 100},
         {"far", true, 500, 100}, {"missing", false, -1, -1},
     };
     for (const Case& c : cases) {
@@ -161,7 +181,8 @@ TEST(WadRead, ExtentIsWhereAMemberBeginsAndEnds) {
     EXPECT_FALSE(wextent((path + ".none").c_str(), "first", &start, &end));
 }
 
-TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
+TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted)
+{
     std::string dir = fixture::scratchdir();
     bytes three = archive({});
     three.resize(3);
@@ -183,7 +204,8 @@ TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
     for (const Case& c : cases) {
         std::string path = dir + "/broken.dat";
         unlink(path.c_str());
-        if (c.create) fixture::writefile(path, c.contents);
+        if (c.create)
+            fixture::writefile(path, c.contents);
         int fds = fixture::openfds();
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -191,13 +213,15 @@ TEST(WadBroken, GiveNullWithNothingOpenAndNothingPrinted) {
         std::string out = testing::internal::GetCapturedStdout();
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(fp, nullptr) << c.what;
-        if (fp) fclose(fp);
+        if (fp)
+            fclose(fp);
         EXPECT_EQ(fixture::openfds(), fds) << c.what << ": stream left open";
         EXPECT_EQ(out + err, "") << c.what;
     }
 }
 
-TEST(WadPack, WritesHeaderDirectoryAndMembersInOrder) {
+TEST(WadPack, WritesHeaderDirectoryAndMembersInOrder)
+{
     std::string path = fixture::scratchdir() + "/three.dat";
     std::vector<wad_member> m = {{"dirva.pal", {1, 2, 3}}, {"Ball.pbm", {}}, {"X", {9}}};
     std::string why;
@@ -212,7 +236,8 @@ TEST(WadPack, WritesHeaderDirectoryAndMembersInOrder) {
     fclose(fp);
 }
 
-TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile) {
+TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile)
+{
     struct Case {
         const char* what;
         std::vector<wad_member> members;
@@ -242,11 +267,13 @@ TEST(WadPack, RefusesBadNamesAndLeavesTheOldFile) {
     EXPECT_EQ(st.st_mode & 07777, 0604u);
 }
 
-TEST(WadPack, FailedWriteLeavesTheOldFileIntact) {
+TEST(WadPack, FailedWriteLeavesTheOldFileIntact)
+{
     std::string dir = fixture::scratchdir();
     std::string path = dir + "/kelto.dat";
     bytes old(3000);
-    for (size_t i = 0; i < old.size(); ++i) old[i] = (unsigned char)(i * 7);
+    for (size_t i = 0; i < old.size(); ++i)
+        old[i] = (unsigned char)(i * 7);
     fixture::writefile(path, old);
     std::vector<wad_member> m = {{"BIG", bytes(100000, 5)}};
     int result = fixture::withfilesizelimit(1000, [&] { return wad_pack(path.c_str(), m, nullptr); });

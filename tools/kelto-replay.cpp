@@ -82,13 +82,15 @@ const clicommand kCommand = {
     "Every argument is checked before any file is opened; the trace, the shots and the track are written "
     "once the run is over, so a refused or failed run leaves the files it names as they were.",
     {
-        {"--table", "FILE", "play this archive instead of the one the game would play (./kelto.dat, then the "
+        {"--table", "FILE",
+         "play this archive instead of the one the game would play (./kelto.dat, then the "
          "player's and the installed one)",
          [](const char* v) {
              once("--table");
              tablearg = v;
          }},
-        {"--frames", "N", "stop after pass N of the frame loop, unless Escape ends it first (default 600, or the last "
+        {"--frames", "N",
+         "stop after pass N of the frame loop, unless Escape ends it first (default 600, or the last "
          "key's frame when that is later, so that a recording plays to its end)",
          [](const char* v) {
              once("--frames");
@@ -195,9 +197,8 @@ void writetrace(long pass)
 {
     lastpass = pass;
     if (trace)
-        std::fprintf(trace, "%ld,%.9g,%.9g,%.9g,%.9g,%d,%d\n", pass, (double)ballx, (double)bally,
-                     (double)ballmomx, (double)ballmomy, (int)cameray,
-                     headless_palette_loads() != loadsatstart ? 1 : 0);
+        std::fprintf(trace, "%ld,%.9g,%.9g,%.9g,%.9g,%d,%d\n", pass, (double)ballx, (double)bally, (double)ballmomx,
+                     (double)ballmomy, (int)cameray, headless_palette_loads() != loadsatstart ? 1 : 0);
 }
 
 }  // namespace

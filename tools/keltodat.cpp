@@ -67,29 +67,36 @@ typedef std::vector<unsigned char> bytes;
 // An archive's offsets are 32-bit: no archive, and no member, is larger.
 const size_t kMostBytes = (size_t)INT32_MAX;
 
-int fail(const std::string& file, const std::string& what) {
+int fail(const std::string& file, const std::string& what)
+{
     fprintf(stderr, "keltodat: %s: %s\n", file.c_str(), what.c_str());
     return 1;
 }
 
-int usage(const std::string& what) {
+int usage(const std::string& what)
+{
     fprintf(stderr, "keltodat: %s (keltodat --help shows the usage)\n", what.c_str());
     return 2;
 }
 
 // A whole input file; only a plain one is read, so that a pipe or a
 // device is refused at once rather than waited on.
-bool readfile(const char* path, bytes* out, std::string* why) {
+bool readfile(const char* path, bytes* out, std::string* why)
+{
     whole_read got = read_whole(path, kMostBytes, out);
-    if (got == whole_toolarge) *why = "larger than an archive can be (2 GiB)";
-    else if (got != whole_ok) *why = read_failure(errno);
+    if (got == whole_toolarge)
+        *why = "larger than an archive can be (2 GiB)";
+    else if (got != whole_ok)
+        *why = read_failure(errno);
     return got == whole_ok;
 }
 
-bool writefile(const char* path, const unsigned char* data, size_t size) {
+bool writefile(const char* path, const unsigned char* data, size_t size)
+{
     atomic_temp temp;
     FILE* fp = atomic_open(path, &temp);
-    if (!fp) return false;
+    if (!fp)
+        return false;
     bool ok = size == 0 || fwrite(data, size, 1, fp) == 1;
     return atomic_close(fp, &temp, path, ok) == 1;
 }
@@ -100,9 +107,11 @@ struct directory {
     bytes file;
 };
 
-bool readdirectory(const char* archive, directory* dir, std::string* why) {
+bool readdirectory(const char* archive, directory* dir, std::string* why)
+{
     bytes& file = dir->file;
-    if (!readfile(archive, &file, why)) return false;
+    if (!readfile(archive, &file, why))
+        return false;
     WAD header;
     if (file.size() < sizeof header) {
         *why = "shorter than an archive header";
@@ -126,7 +135,8 @@ bool readdirectory(const char* archive, directory* dir, std::string* why) {
 
 // A stored name as text: up to its zero byte or all 16 bytes, anything
 // unprintable as \xNN so that every entry stays one line.
-std::string printable(const member_tag& tag) {
+std::string printable(const member_tag& tag)
+{
     std::string s;
     for (size_t i = 0; i < sizeof tag.filename && tag.filename[i]; ++i) {
         unsigned char ch = (unsigned char)tag.filename[i];
@@ -141,81 +151,101 @@ std::string printable(const member_tag& tag) {
     return s;
 }
 
-int cmdlist(const char* archive) {
+int cmdlist(const char* archive)
+{
     directory dir;
     std::string why;
-    if (!readdirectory(archive, &dir, &why)) return fail(archive, why);
+    if (!readdirectory(archive, &dir, &why))
+        return fail(archive, why);
     for (const member_tag& tag : dir.entries)
         printf("%s\t%ld\n", printable(tag).c_str(), (long)tag.offset);
-    if (fflush(stdout) != 0 || ferror(stdout)) return fail("standard output", strerror(errno));
+    if (fflush(stdout) != 0 || ferror(stdout))
+        return fail("standard output", strerror(errno));
     return 0;
 }
 
 // Says why wopen found nothing: the archive itself or the member.
-int notfound(const char* archive, const char* member) {
+int notfound(const char* archive, const char* member)
+{
     directory dir;
     std::string why;
-    if (!readdirectory(archive, &dir, &why)) return fail(archive, why);
+    if (!readdirectory(archive, &dir, &why))
+        return fail(archive, why);
     return fail(archive, std::string("no member ") + member);
 }
 
-int cmdextract(const char* archive, const char* member, const char* out) {
+int cmdextract(const char* archive, const char* member, const char* out)
+{
     long start, end;
-    if (!wextent(archive, member, &start, &end)) return notfound(archive, member);
+    if (!wextent(archive, member, &start, &end))
+        return notfound(archive, member);
     directory dir;
     std::string why;
-    if (!readdirectory(archive, &dir, &why)) return fail(archive, why);
-    if (start > end || (size_t)end > dir.file.size()) return fail(archive, std::string(member) + " starts past the end");
+    if (!readdirectory(archive, &dir, &why))
+        return fail(archive, why);
+    if (start > end || (size_t)end > dir.file.size())
+        return fail(archive, std::string(member) + " starts past the end");
     if (!writefile(out, dir.file.data() + start, (size_t)(end - start)))
         return fail(out, "cannot write");
     return 0;
 }
 
-int cmdpack(const char* out, int count, char** files) {
+int cmdpack(const char* out, int count, char** files)
+{
     std::vector<wad_member> members;
     for (int i = 0; i < count; ++i) {
         wad_member m;
         const char* slash = strrchr(files[i], '/');
         m.name = slash ? slash + 1 : files[i];
         std::string why;
-        if (!readfile(files[i], &m.bytes, &why)) return fail(files[i], why);
+        if (!readfile(files[i], &m.bytes, &why))
+            return fail(files[i], why);
         members.push_back(m);
     }
     std::string why;
-    if (!wad_pack(out, members, &why)) return fail(out, why);
+    if (!wad_pack(out, members, &why))
+        return fail(out, why);
     return 0;
 }
 
 // The picture's size from its header, as the readers derive it; 0, or 1
 // once the failure has been reported.
-int picturesize(const char* archive, const char* member, long long* width, long long* height) {
+int picturesize(const char* archive, const char* member, long long* width, long long* height)
+{
     FILE* fp = wopen(archive, member);
-    if (!fp) return notfound(archive, member);
+    if (!fp)
+        return notfound(archive, member);
     pcx_header header;
     bool ok = fread(&header, sizeof header, 1, fp) == 1;
     fclose(fp);
-    if (!ok) return fail(archive, std::string(member) + ": picture header cut short");
+    if (!ok)
+        return fail(archive, std::string(member) + ": picture header cut short");
     *width = pcx_claimed_width(header);
     *height = pcx_claimed_height(header);
     return 0;
 }
 
 // The palette member, or a grey ramp when the default one is not there.
-int readpalette(const char* archive, const char* member, bool chosen, unsigned char* palette) {
+int readpalette(const char* archive, const char* member, bool chosen, unsigned char* palette)
+{
     FILE* fp = wopen(archive, member);
     if (!fp && !chosen) {
-        for (int i = 0; i < 768; ++i) palette[i] = (unsigned char)(i / 3 >> 2);
+        for (int i = 0; i < 768; ++i)
+            palette[i] = (unsigned char)(i / 3 >> 2);
         return 0;
     }
-    if (!fp) return fail(archive, std::string("no palette member ") + member);
+    if (!fp)
+        return fail(archive, std::string("no palette member ") + member);
     bool ok = fread(palette, 768, 1, fp) == 1;
     fclose(fp);
     return ok ? 0 : fail(archive, std::string("palette member ") + member + " is cut short");
 }
 
-int cmddecode(const char* archive, const char* member, const char* out, const char* palmember) {
+int cmddecode(const char* archive, const char* member, const char* out, const char* palmember)
+{
     long long width, height;
-    if (picturesize(archive, member, &width, &height)) return 1;
+    if (picturesize(archive, member, &width, &height))
+        return 1;
     std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width > 320 || height > 819)
         return fail(archive, std::string(member) + ": " + size + " is larger than 320 x 819");
@@ -230,9 +260,11 @@ int cmddecode(const char* archive, const char* member, const char* out, const ch
     return 0;
 }
 
-int cmdtopbm(const char* archive, const char* member, const char* out) {
+int cmdtopbm(const char* archive, const char* member, const char* out)
+{
     long long width, height;
-    if (picturesize(archive, member, &width, &height)) return 1;
+    if (picturesize(archive, member, &width, &height))
+        return 1;
     std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width % 4 || width < 4 || width > 252 || height < 1 || height > 255)
         return fail(archive, std::string(member) + ": " + size +
@@ -254,10 +286,14 @@ const command kCommands[] = {
     {"list", 1, 1}, {"extract", 3, 3}, {"pack", 2, -1}, {"decode", 3, 4}, {"topbm", 3, 3}, {"check", 1, 2},
 };
 
-int run(const std::string& name, int argc, char** argv) {
-    if (name == "list") return cmdlist(argv[0]);
-    if (name == "extract") return cmdextract(argv[0], argv[1], argv[2]);
-    if (name == "pack") return cmdpack(argv[0], argc - 1, argv + 1);
+int run(const std::string& name, int argc, char** argv)
+{
+    if (name == "list")
+        return cmdlist(argv[0]);
+    if (name == "extract")
+        return cmdextract(argv[0], argv[1], argv[2]);
+    if (name == "pack")
+        return cmdpack(argv[0], argc - 1, argv + 1);
     if (name == "decode")
         return cmddecode(argv[0], argv[1], argv[2], argc > 3 ? argv[3] : nullptr);
     if (name == "check") {
@@ -272,11 +308,15 @@ int run(const std::string& name, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) cliinfo(kCommand, argv[i]);
-    if (argc < 2) return usage("no command given");
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        cliinfo(kCommand, argv[i]);
+    if (argc < 2)
+        return usage("no command given");
     for (const command& cmd : kCommands) {
-        if (strcmp(argv[1], cmd.name) != 0) continue;
+        if (strcmp(argv[1], cmd.name) != 0)
+            continue;
         int n = argc - 2;
         if (n < cmd.minargs || (cmd.maxargs >= 0 && n > cmd.maxargs))
             return usage(std::string("wrong number of arguments for ") + cmd.name);

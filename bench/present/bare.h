@@ -23,15 +23,15 @@ inline int run_bare_loop(BareKind kind, int warmup, int measured, long xpid)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (kind == BareKind::software)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Window* window = SDL_CreateWindow("Kelto bare loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          960, 720, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    Uint32 flags = kind == BareKind::gl_vsync ? SDL_RENDERER_PRESENTVSYNC
+    SDL_Window* window = SDL_CreateWindow("Kelto bare loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = kind == BareKind::gl_vsync   ? SDL_RENDERER_PRESENTVSYNC
                    : kind == BareKind::software ? SDL_RENDERER_SOFTWARE
                                                 : 0;
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STREAMING, 320, 240)
-                                    : nullptr;
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 240)
+                 : nullptr;
     if (!texture) {
         std::printf("error %s\n", SDL_GetError());
         return 1;

@@ -21,7 +21,7 @@
 
 // One child's run, as it printed it.
 struct ChildRun {
-    std::map<std::string, double> values;  // "name number" lines
+    std::map<std::string, double> values;      // "name number" lines
     std::map<std::string, std::string> words;  // "name word" lines
     struct Step {
         int64_t deadline, returned;
@@ -89,8 +89,8 @@ struct SubjectFigures {
     std::vector<double> startup_ms;  // fork to the first frame on screen, per run
     std::vector<double> latency_ms;
     long intervals = 0, refreshes = 0, passes = 0, unchanged = 0;
-    long missed = 0;        // refreshes beyond the expected, on screen
-    long clock_missed = 0;  // retraces our clock itself gave up on
+    long missed = 0;         // refreshes beyond the expected, on screen
+    long clock_missed = 0;   // retraces our clock itself gave up on
     double interval_ns = 0;  // summed, per refresh
     double seconds = 0, cpu = 0, xcpu = 0;
     bool has_xcpu = true;

@@ -47,7 +47,7 @@ int64_t typed_at[kMaxKeys];
 std::atomic<int> typed{0};
 std::atomic<bool> cannot_type{false};
 long all_typed_pass = -1;  // the pass by which every key was typed
-int waiting_key = -1;  // key whose effect the next flip shows
+int waiting_key = -1;      // key whose effect the next flip shows
 std::vector<double> latencies;
 
 void type_keys()

@@ -40,7 +40,7 @@ struct pad {
     SDL_JoystickID id;
     bool held[kPadButtons];
     int heldpasses[kPadButtons];  // passes a repeating button has been held
-    int stick;  // the left stick's last push: -1 left, 1 right, 0 back in the middle
+    int stick;                    // the left stick's last push: -1 left, 1 right, 0 back in the middle
 };
 pad pads[kMaxPads];
 int npads = 0;
@@ -85,7 +85,8 @@ void unmapped(int device)
     std::fprintf(stderr,
                  "Kelto: the controller \"%s\" (%s) has no mapping, so it plays nothing; a mapping line for it "
                  "in %s makes it play\n",
-                 name ? name : "?", guid, folder.empty() ? "gamecontrollerdb.txt" : (folder + "/gamecontrollerdb.txt").c_str());
+                 name ? name : "?", guid,
+                 folder.empty() ? "gamecontrollerdb.txt" : (folder + "/gamecontrollerdb.txt").c_str());
 }
 
 void unplug(SDL_JoystickID id)
@@ -187,15 +188,9 @@ bool sdl_controller_event(const SDL_Event& e, sdl_keys* k)
 {
     *k = sdl_keys{};
     switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-        plug_in(e.cdevice.which);
-        return true;
-    case SDL_JOYDEVICEADDED:
-        unmapped(e.jdevice.which);
-        return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        unplug(e.cdevice.which);
-        return true;
+    case SDL_CONTROLLERDEVICEADDED: plug_in(e.cdevice.which); return true;
+    case SDL_JOYDEVICEADDED: unmapped(e.jdevice.which); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: unplug(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         pad* p = find(e.cbutton.which);
@@ -213,8 +208,7 @@ bool sdl_controller_event(const SDL_Event& e, sdl_keys* k)
             move_stick(*p, e.caxis.value, k);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -49,15 +49,9 @@ sdl_happening sdl_dispatch(const SDL_Event& e, sdl_keys* k)
         sdl_window_event(e.window);
         focus(e.window);
         return sdl_window_changed;
-    case SDL_RENDER_TARGETS_RESET:
-        sdl_redraw();
-        return sdl_picture_lost;
-    case SDL_RENDER_DEVICE_RESET:
-        sdl_reset_device();
-        return sdl_picture_lost;
-    default:
-        *k = sdl_input_of(e);
-        return sdl_window_command(k->command) ? sdl_commanded : sdl_typed;
+    case SDL_RENDER_TARGETS_RESET: sdl_redraw(); return sdl_picture_lost;
+    case SDL_RENDER_DEVICE_RESET: sdl_reset_device(); return sdl_picture_lost;
+    default: *k = sdl_input_of(e); return sdl_window_command(k->command) ? sdl_commanded : sdl_typed;
     }
 }
 

@@ -17,18 +17,18 @@ struct sdl_key {
     pc_key key;
 };
 const sdl_key scan_keys[] = {
-    {SDLK_UP, pc_up},       {SDLK_DOWN, pc_down},         {SDLK_LEFT, pc_left},     {SDLK_RIGHT, pc_right},
-    {SDLK_HOME, pc_home},   {SDLK_END, pc_end},           {SDLK_PAGEUP, pc_pageup}, {SDLK_PAGEDOWN, pc_pagedown},
-    {SDLK_INSERT, pc_insert}, {SDLK_DELETE, pc_delete},   {SDLK_F1, pc_f1},         {SDLK_F2, pc_f2},
-    {SDLK_F3, pc_f3},       {SDLK_F4, pc_f4},             {SDLK_F5, pc_f5},         {SDLK_F6, pc_f6},
-    {SDLK_F7, pc_f7},       {SDLK_F8, pc_f8},             {SDLK_F9, pc_f9},         {SDLK_F10, pc_f10},
+    {SDLK_UP, pc_up},         {SDLK_DOWN, pc_down},     {SDLK_LEFT, pc_left},     {SDLK_RIGHT, pc_right},
+    {SDLK_HOME, pc_home},     {SDLK_END, pc_end},       {SDLK_PAGEUP, pc_pageup}, {SDLK_PAGEDOWN, pc_pagedown},
+    {SDLK_INSERT, pc_insert}, {SDLK_DELETE, pc_delete}, {SDLK_F1, pc_f1},         {SDLK_F2, pc_f2},
+    {SDLK_F3, pc_f3},         {SDLK_F4, pc_f4},         {SDLK_F5, pc_f5},         {SDLK_F6, pc_f6},
+    {SDLK_F7, pc_f7},         {SDLK_F8, pc_f8},         {SDLK_F9, pc_f9},         {SDLK_F10, pc_f10},
 };
 static_assert(std::size(scan_keys) == kPcKeys, "every key of the table has its SDL name");
 // The keypad without Num Lock is a second set of cursor keys; with it, its
 // digits arrive as text.
 const sdl_key keypad_keys[] = {
-    {SDLK_KP_8, pc_up},   {SDLK_KP_2, pc_down}, {SDLK_KP_4, pc_left},   {SDLK_KP_6, pc_right},
-    {SDLK_KP_7, pc_home}, {SDLK_KP_1, pc_end},  {SDLK_KP_9, pc_pageup}, {SDLK_KP_3, pc_pagedown},
+    {SDLK_KP_8, pc_up},     {SDLK_KP_2, pc_down},        {SDLK_KP_4, pc_left},   {SDLK_KP_6, pc_right},
+    {SDLK_KP_7, pc_home},   {SDLK_KP_1, pc_end},         {SDLK_KP_9, pc_pageup}, {SDLK_KP_3, pc_pagedown},
     {SDLK_KP_0, pc_insert}, {SDLK_KP_PERIOD, pc_delete},
 };
 

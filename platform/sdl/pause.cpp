@@ -56,8 +56,7 @@ bool resumes(const SDL_Event& e)
 {
     sdl_keys k;
     switch (sdl_dispatch(e, &k)) {
-    case sdl_closed:
-        return true;
+    case sdl_closed: return true;
     case sdl_window_changed:
         sdl_pause_take();  // losing the focus now pauses nothing more
         show_paused();
@@ -66,8 +65,7 @@ bool resumes(const SDL_Event& e)
     case sdl_commanded:  // a screenshot saves the game's picture, not the dimmed one
         show_paused();
         return false;
-    case sdl_typed:
-        break;
+    case sdl_typed: break;
     }
     if (k.command == sdl_pause)
         return true;

@@ -36,7 +36,7 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
-bool redraw = true;     // the window must be drawn again even if unchanged
+bool redraw = true;  // the window must be drawn again even if unchanged
 long presents = 0;
 
 // The largest whole multiple of the picture that fits the desktop.
@@ -75,8 +75,8 @@ bool make_texture()
     // No alpha, so nothing reads back what is under the copy; the format of
     // an X window's own surface, so the software renderer scales it
     // straight in.
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                kScreenHeight);
+    texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     picture_forget();
     if (texture)
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -122,8 +122,7 @@ bool real_size(int* w, int* h)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
-    typedef Status (*getgeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*,
-                                  unsigned*);
+    typedef Status (*getgeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
     static getgeometry xgetgeometry = [] {
         void* xlib = SDL_LoadObject("libX11.so.6");
         return xlib ? (getgeometry)SDL_LoadFunction(xlib, "XGetGeometry") : nullptr;
@@ -131,8 +130,8 @@ bool real_size(int* w, int* h)
     Window root;
     int x, y;
     unsigned rw, rh, border, depth;
-    if (!xgetgeometry || !xgetgeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh,
-                                       &border, &depth))
+    if (!xgetgeometry ||
+        !xgetgeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh, &border, &depth))
         return false;
     *w = (int)rw;
     *h = (int)rh;
@@ -257,15 +256,12 @@ void sdl_window_event(const SDL_WindowEvent& e)
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED:
-        redraw = true;
-        break;
+    case SDL_WINDOWEVENT_RESTORED: redraw = true; break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         sdl_window_resized(window);
         redraw = true;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

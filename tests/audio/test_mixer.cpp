@@ -47,28 +47,28 @@ TEST_P(Mix, OneFrame)
 const int U = kMixUnity;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Mix,
-    testing::Values(mixcase{"Silence", {}, 0, 0}, mixcase{"MiddleKeepsBoth", {{1000, 1000, U, 128}}, 1000, 1000},
-                    mixcase{"LeftEdgeOnlyLeft", {{1000, 1000, U, 0}}, 1000, 0},
-                    mixcase{"RightEdgeOnlyRight", {{1000, 1000, U, 256}}, 0, 1000},
-                    mixcase{"QuarterFadesTheRight", {{1000, 1000, U, 64}}, 1000, 500},
-                    mixcase{"PanBeyondTheEdgesIsTheEdge", {{1000, 1000, U, -50}, {1000, 1000, U, 400}}, 1000, 1000},
-                    mixcase{"HalfLoudness", {{1000, -1000, U / 2, 128}}, 500, -500},
-                    mixcase{"VoicesAdd", {{1000, 2000, U, 128}, {-300, 500, U, 128}}, 700, 2500},
-                    mixcase{"SaturatesHigh", {{30000, 20000, U, 128}, {30000, 20000, U, 128}}, 32767, 32767},
-                    mixcase{"SaturatesLow", {{-30000, -32768, U, 128}, {-30000, -32768, U, 128}}, -32768, -32768},
-                    mixcase{"EightFullVoices",
-                            {{32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128},
-                             {32767, -32768, U, 128}},
-                            32767,
-                            -32768},
-                    mixcase{"SaturationAfterTheSum", {{30000, 0, U, 128}, {30000, 0, U, 128}, {-30000, 0, U, 128}},
-                            30000, 0}),
+    testing::Values(
+        mixcase{"Silence", {}, 0, 0}, mixcase{"MiddleKeepsBoth", {{1000, 1000, U, 128}}, 1000, 1000},
+        mixcase{"LeftEdgeOnlyLeft", {{1000, 1000, U, 0}}, 1000, 0},
+        mixcase{"RightEdgeOnlyRight", {{1000, 1000, U, 256}}, 0, 1000},
+        mixcase{"QuarterFadesTheRight", {{1000, 1000, U, 64}}, 1000, 500},
+        mixcase{"PanBeyondTheEdgesIsTheEdge", {{1000, 1000, U, -50}, {1000, 1000, U, 400}}, 1000, 1000},
+        mixcase{"HalfLoudness", {{1000, -1000, U / 2, 128}}, 500, -500},
+        mixcase{"VoicesAdd", {{1000, 2000, U, 128}, {-300, 500, U, 128}}, 700, 2500},
+        mixcase{"SaturatesHigh", {{30000, 20000, U, 128}, {30000, 20000, U, 128}}, 32767, 32767},
+        mixcase{"SaturatesLow", {{-30000, -32768, U, 128}, {-30000, -32768, U, 128}}, -32768, -32768},
+        mixcase{"EightFullVoices",
+                {{32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128},
+                 {32767, -32768, U, 128}},
+                32767,
+                -32768},
+        mixcase{"SaturationAfterTheSum", {{30000, 0, U, 128}, {30000, 0, U, 128}, {-30000, 0, U, 128}}, 30000, 0}),
     [](const testing::TestParamInfo<mixcase>& i) { return std::string(i.param.name); });
 
 TEST(Mix, AFullMixerGivesUpItsOldestVoice)
@@ -112,11 +112,11 @@ TEST(SoundClock, ASoundStartsAtItsFlipAndTheStreamIsHandedOutAhead)
         bool play;
         long handed;  // frames handed out after the retrace (and the pass's flush)
     } steps[] = {
-        {true, true, 800},      // retrace 0: a plain pass that plays a sound
-        {false, false, 1601},   // 1, 2: a flash's palette loads hand out up to the next retrace
-        {false, false, 2402},   //
-        {true, true, 3203},     // 3: its flip, then its sound
-        {true, false, 4004},    // 4
+        {true, true, 800},     // retrace 0: a plain pass that plays a sound
+        {false, false, 1601},  // 1, 2: a flash's palette loads hand out up to the next retrace
+        {false, false, 2402},  //
+        {true, true, 3203},    // 3: its flip, then its sound
+        {true, false, 4004},   // 4
     };
     for (size_t i = 0; i < std::size(steps); i++) {
         const long before = (long)stream.size() / 2;

@@ -116,10 +116,8 @@ TEST(Sound, BumperSoundsStartAtTheFlipOfEachFlashingPass)
 
 TEST(Sound, SilentOnceTheBallRests)
 {
-    fixture::tablefolder folder(table({{"bumper.wav", blip(8000)},
-                                       {"wall.wav", blip(8000)},
-                                       {"launch.wav", blip(8000)},
-                                       {"nudge.wav", blip(8000)}}));
+    fixture::tablefolder folder(table(
+        {{"bumper.wav", blip(8000)}, {"wall.wav", blip(8000)}, {"launch.wav", blip(8000)}, {"nudge.wav", blip(8000)}}));
     const struct {
         const char* name;
         std::string keys;

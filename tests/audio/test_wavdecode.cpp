@@ -87,7 +87,8 @@ fixture::bytes patched(fixture::bytes b, size_t at, const char* with)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
-    testing::Values(badcase{"Empty", {}, "not a WAV"}, badcase{"NotRiff", patched(wav(constant(100, 1)), 0, "RIFX"), "not a WAV"},
+    testing::Values(badcase{"Empty", {}, "not a WAV"},
+                    badcase{"NotRiff", patched(wav(constant(100, 1)), 0, "RIFX"), "not a WAV"},
                     badcase{"NotWave", patched(wav(constant(100, 1)), 8, "AVI "), "not a WAV"},
                     badcase{"NoFormatChunk", patched(wav(constant(100, 1)), 12, "junk"), "not readable"},
                     badcase{"Truncated", cut(wav(constant(1000, 1)), 1000), "cut short"},

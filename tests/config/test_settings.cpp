@@ -42,10 +42,7 @@ std::string slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void spit(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string launch_keys() { return bind_format(bindings[bind_launch]); }
 
@@ -64,8 +61,8 @@ TEST(Settings, ReadsLinesWithOneWarningForEachBadOne)
     };
     const Case cases[] = {
         {"empty", "", 3, false, true, "", ""},
-        {"good", "scale = 4\nfullscreen = yes\npause_on_focus_loss = no\nbind_launch = up pad_x\nrenderer = GPU\n",
-         4, true, false, "up pad_x", "", 1},
+        {"good", "scale = 4\nfullscreen = yes\npause_on_focus_loss = no\nbind_launch = up pad_x\nrenderer = GPU\n", 4,
+         true, false, "up pad_x", "", 1},
         {"comments, blanks, spacing and CRLF", "# mine\n\n  scale=2   # small\r\n\tfullscreen\t=\tON\r\n", 2, true,
          true, "", ""},
         {"no newline at the end", "scale = 5", 5, false, true, "", ""},
@@ -135,7 +132,7 @@ TEST(Settings, RewritesOnlyWhatChanged)
     struct Case {
         const char* name;
         const char* old;
-        int scale;        // set after reading old
+        int scale;  // set after reading old
         bool fullscreen;
         const char* now;  // the new text
     };
@@ -282,7 +279,11 @@ TEST_F(SettingsFile, WhatIsNoSettingsFileIsLeftAsItIs)
         const char* why;  // in the warning, after "cannot be read ("
     };
     std::vector<Case> cases = {
-        {"binary", [](const std::string& p) { spit(p, std::string("scale = 2\n\0\x01\x02", 13)); return true; },
+        {"binary",
+         [](const std::string& p) {
+             spit(p, std::string("scale = 2\n\0\x01\x02", 13));
+             return true;
+         },
          "not text: a NUL byte at byte 10"},
         {"a table",
          [](const std::string& p) {
@@ -354,7 +355,8 @@ TEST_F(SettingsFile, ResetRemovesOnlyWhatReadsAsSettings)
         {"settings with a bad value and an unknown name", "scale = 99\ncolour = red\n# mine\n\n", nullptr},
         {"an empty file", "", nullptr},
         {"text that is not settings", "# notes\nbuy milk\n", "line 2 is not name = value"},
-        {"binary", std::string("scale = 2\0", 10), "not text: a NUL byte at byte 9, as in a table or another binary file"},
+        {"binary", std::string("scale = 2\0", 10),
+         "not text: a NUL byte at byte 9, as in a table or another binary file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,8 +372,8 @@ TEST_F(SettingsFile, ResetRemovesOnlyWhatReadsAsSettings)
         std::string said(buf, size);
         std::free(buf);
         if (c.err) {
-            EXPECT_EQ(said, "Kelto: " + path + " does not read as a settings file (" + c.err +
-                                "); leaving it as it is\n");
+            EXPECT_EQ(said,
+                      "Kelto: " + path + " does not read as a settings file (" + c.err + "); leaving it as it is\n");
             EXPECT_EQ(slurp(path), c.text);
         } else {
             EXPECT_EQ(said, "");

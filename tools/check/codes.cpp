@@ -20,8 +20,9 @@ void addregions(findings& out, int rank, const char* member, const std::vector<r
     for (size_t i = 0; i < regions.size() && i < (size_t)kMostPlaces; i++)
         out.push_back(finding{kWarning, rank, member, what(regions[i]), regions[i].x, regions[i].y});
     if (regions.size() > (size_t)kMostPlaces)
-        out.push_back(finding{kWarning, rank, member, "and " + str((long long)(regions.size() - kMostPlaces)) +
-                                                          " more places like the one before"});
+        out.push_back(
+            finding{kWarning, rank, member,
+                    "and " + str((long long)(regions.size() - kMostPlaces)) + " more places like the one before"});
 }
 
 }  // namespace
@@ -50,9 +51,10 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
         count[codes[i]]++, first[codes[i]] = i;
     for (int v = 3; v < 256; v++)
         if (count[v])
-            out.push_back(finding{kWarning, 4, "pobj0.pcx",
-                                  "object code " + str(v) + " acts as a wall: " + str(count[v]) + " pixels, the first at",
-                                  first[v] % kBoardWidth, first[v] / kBoardWidth});
+            out.push_back(
+                finding{kWarning, 4, "pobj0.pcx",
+                        "object code " + str(v) + " acts as a wall: " + str(count[v]) + " pixels, the first at",
+                        first[v] % kBoardWidth, first[v] / kBoardWidth});
     if (!maps.boarddrawn)
         return;
     std::vector<int> label;
@@ -72,6 +74,7 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
         if (!flashes[b])
             dark.push_back(bumpers[b]);
     addregions(out, 5, "pobj0.pcx", dark, [](const region& r) {
-        return "a bumper of " + str(r.pixels) + " pixels with no colour 189 on the board over it: it will not flash, at";
+        return "a bumper of " + str(r.pixels) +
+               " pixels with no colour 189 on the board over it: it will not flash, at";
     });
 }

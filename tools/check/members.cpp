@@ -49,7 +49,8 @@ bool checkarchivefile(const char* archive, findings& out)
 {
     FILE* fp = open_plain(archive);
     if (!fp) {
-        add(out, kError, 0, archive, std::string("cannot be opened (") + read_failure(errno) + "): " + palettestop(kNoPaletteMessage));
+        add(out, kError, 0, archive,
+            std::string("cannot be opened (") + read_failure(errno) + "): " + palettestop(kNoPaletteMessage));
         return false;
     }
     WAD header;
@@ -58,7 +59,8 @@ bool checkarchivefile(const char* archive, findings& out)
         why = "shorter than an archive's 4-byte header";
     else if (header.files <= 0)
         why = "its directory count is " + str(header.files) + ": it holds no member";
-    else if (readahead(fp, (size_t)header.files * sizeof(member_tag)).size() != (size_t)header.files * sizeof(member_tag))
+    else if (readahead(fp, (size_t)header.files * sizeof(member_tag)).size() !=
+             (size_t)header.files * sizeof(member_tag))
         why = "its directory of " + str(header.files) + " entries is cut short";
     std::fclose(fp);
     if (!why.empty())
@@ -128,8 +130,10 @@ void checkpalette(const char* archive, findings& out)
     long start = 0, end = 0;
     if (wextent(archive, "dirva.pal", &start, &end) && end - start < 768)
         add(out, kError, 2, "dirva.pal",
-            "only " + str(end - start) + " of its 768 bytes come before the next member: the game takes the "
-            "other " + str(768 - (end - start)) + " bytes from that member");
+            "only " + str(end - start) +
+                " of its 768 bytes come before the next member: the game takes the "
+                "other " +
+                str(768 - (end - start)) + " bytes from that member");
     int over = 0, first = -1;
     for (int i = 0; i < 768; i++)
         if ((unsigned char)pal[i] > 63) {
@@ -185,8 +189,9 @@ void checkball(const char* archive, findings& out)
     const long long need = 2 + n * 402LL;
     if (known && end - start < 2 + 402)
         add(out, kError, 2, member,
-            "only " + str(end - start) + " bytes come before the next member, 404 needed for the count and its "
-            "first bitmap: the game draws the ball from that member's bytes");
+            "only " + str(end - start) +
+                " bytes come before the next member, 404 needed for the count and its "
+                "first bitmap: the game draws the ball from that member's bytes");
     else if (known && end - start < need)
         add(out, kWarning, 6, member,
             "its count of " + str(n) + " needs " + str(need) + " bytes, " + str(end - start) +

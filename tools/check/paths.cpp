@@ -126,7 +126,8 @@ void checkpaths(const boardmaps& maps, findings& out)
     if (!tophalf)
         out.push_back(finding{kWarning, 0, member,
                               "no free path from the ball's starting place to the top half of the board (it can "
-                              "reach " + str(places) + " places), from",
+                              "reach " +
+                                  str(places) + " places), from",
                               kStartX, kStartY});
     std::vector<int> thinnest;
     crossings(maps.codes, hits, seen, &thinnest);
@@ -149,6 +150,7 @@ void checkpaths(const boardmaps& maps, findings& out)
                               r.x, r.y});
     }
     if (walls.size() > (size_t)kMostPlaces)
-        out.push_back(finding{kWarning, 2, member,
-                              "and " + str((long long)(walls.size() - kMostPlaces)) + " more thin places like the one before"});
+        out.push_back(
+            finding{kWarning, 2, member,
+                    "and " + str((long long)(walls.size() - kMostPlaces)) + " more thin places like the one before"});
 }

@@ -8,6 +8,7 @@ void checksounds(const char* archive, findings& out)
     for (int id = 0; id < kSounds; id++) {
         std::string why;
         if (!soundplayable(archive, id, &why) && !why.empty())
-            out.push_back(finding{kWarning, 7, soundmembers[id], why + ": the game says so and that sound stays silent"});
+            out.push_back(
+                finding{kWarning, 7, soundmembers[id], why + ": the game says so and that sound stays silent"});
     }
 }

@@ -34,7 +34,7 @@ rgb ramp(double t)
             stops[i].b + (stops[i + 1].b - stops[i].b) * f};
 }
 
-const rgb kRest{80, 230, 255};   // balls at rest outside the lane
+const rgb kRest{80, 230, 255};  // balls at rest outside the lane
 const rgb kStillMoving{170, 255, 120};
 const rgb kTunnel{255, 60, 220};  // crossings of a wall
 const rgb kText{235, 235, 240};

@@ -17,10 +17,7 @@ struct place {
     int x, y;
 };
 
-place ballplace()
-{
-    return place{truncated_int(ballx), truncated_int((double)bally + cameray)};
-}
+place ballplace() { return place{truncated_int(ballx), truncated_int((double)bally + cameray)}; }
 
 bool onboard(int x, int y) { return x >= 0 && x < kBoardWidth && y >= 0 && y < kBoardHeight; }
 

@@ -14,10 +14,10 @@ enum launchend : int32_t { kReturned, kStuck, kMoving };
 // pixels (board row = window row + cameray).
 struct launchresult {
     int32_t launch;
-    int32_t end;     // a launchend
-    int32_t passes;  // returned: the pass its rest in the lane began; else all it played
-    int32_t x, y;    // where it rested, or where it was after the last pass
-    int32_t tunnels;  // passes in which it crossed a wall or bumper pixel
+    int32_t end;               // a launchend
+    int32_t passes;            // returned: the pass its rest in the lane began; else all it played
+    int32_t x, y;              // where it rested, or where it was after the last pass
+    int32_t tunnels;           // passes in which it crossed a wall or bumper pixel
     int32_t tunnelx, tunnely;  // the first such crossing
     int32_t tunnelpass;        // and the pass it happened in
 };
@@ -33,7 +33,7 @@ struct tally {
 
 // The table as the launches need it, from the game's loaded state.
 struct tableview {
-    std::vector<int> bumperof;     // per board pixel: the bumper's index, or -1
+    std::vector<int> bumperof;  // per board pixel: the bumper's index, or -1
     std::vector<region> bumpers;
     int homex = kStartX, homey = kStartY;  // where the ball rests with no key
 };

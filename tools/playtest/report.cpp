@@ -124,9 +124,8 @@ std::vector<placecount> joinfloors(std::vector<placecount> groups)
     const float xwas = ballx, ywas = bally;
     std::vector<placecount> joined;
     for (const placecount& g : groups) {  // the largest first, so it names the floor
-        auto floor = std::find_if(joined.begin(), joined.end(), [&](const placecount& j) {
-            return std::abs(j.y - g.y) <= 1 && open(j.x, g.x, j.y);
-        });
+        auto floor = std::find_if(joined.begin(), joined.end(),
+                                  [&](const placecount& j) { return std::abs(j.y - g.y) <= 1 && open(j.x, g.x, j.y); });
         if (floor == joined.end())
             joined.push_back(g);
         else
@@ -193,8 +192,13 @@ playtestreport summarise(const std::string& table, const playtestplan& plan, con
         if (first[w] < 0)
             continue;
         const launchresult& l = results.launches[(size_t)first[w]];
-        failure f{kWays[w], first[w], w == 2 ? l.tunnelx : l.x, w == 2 ? l.tunnely : l.y,
-                  w == 2 ? l.tunnelpass + 30L : (long)l.passes, launchscript(plan.seed, first[w]), ""};
+        failure f{kWays[w],
+                  first[w],
+                  w == 2 ? l.tunnelx : l.x,
+                  w == 2 ? l.tunnely : l.y,
+                  w == 2 ? l.tunnelpass + 30L : (long)l.passes,
+                  launchscript(plan.seed, first[w]),
+                  ""};
         r.failures.push_back(f);
     }
     return r;
@@ -203,8 +207,8 @@ playtestreport summarise(const std::string& table, const playtestplan& plan, con
 void printreport(FILE* out, const playtestreport& r)
 {
     const long n = r.plan.launches;
-    std::fprintf(out, "%s: %ld launches, seed %llu, each up to %ld passes after its last key\n", r.table.c_str(),
-                 n, (unsigned long long)r.plan.seed, r.plan.frames);
+    std::fprintf(out, "%s: %ld launches, seed %llu, each up to %ld passes after its last key\n", r.table.c_str(), n,
+                 (unsigned long long)r.plan.seed, r.plan.frames);
     std::fprintf(out, "back at rest in the lane: %ld (%.1f%%)", r.returned, percent(r.returned, n));
     if (r.returned)
         std::fprintf(out, ", after %ld passes (median)", r.median);
@@ -221,7 +225,8 @@ void printreport(FILE* out, const playtestreport& r)
     long crossings = 0;
     for (const placecount& p : r.tunnels)
         crossings += p.count;
-    std::fprintf(out, "through a wall or bumper between two passes: %ld times in %ld launches\n", crossings, r.tunnelled);
+    std::fprintf(out, "through a wall or bumper between two passes: %ld times in %ld launches\n", crossings,
+                 r.tunnelled);
     printplaces(out, r.tunnels, "times");
     std::fprintf(out, "bumper hits:\n");
     for (const bumperhits& b : r.bumpers)
@@ -240,8 +245,8 @@ bool writekeyfiles(const std::string& dir, playtestreport& r, std::string* why)
         const std::string path = (dir.empty() ? std::string() : dir + "/") + "playtest-" + f.way + ".keys";
         std::string text = "# kelto-playtest " + r.table + ": launch " + std::to_string(f.launch) + " of seed " +
                            std::to_string(r.plan.seed) + ", " + f.way + " at (" + std::to_string(f.x) + ", " +
-                           std::to_string(f.y) + ")\n# plays back with: kelto-replay --table " + r.table +
-                           " --keys " + path + "\n";
+                           std::to_string(f.y) + ")\n# plays back with: kelto-replay --table " + r.table + " --keys " +
+                           path + "\n";
         for (const keyline& k : f.keys)
             text += std::to_string(k.frame) + " " + std::to_string(k.code) + "\n";
         // A code the game does nothing with, so that a replay of the file
@@ -257,12 +262,12 @@ bool writekeyfiles(const std::string& dir, playtestreport& r, std::string* why)
 
 bool writejson(const char* path, const playtestreport& r, std::string* why)
 {
-    std::string s = "{\"table\": " + jsonstring(r.table) + ", \"seed\": " + std::to_string(r.plan.seed) +
-                    ", \"frames\": " + std::to_string(r.plan.frames) + ",\n \"launches\": " +
-                    std::to_string(r.plan.launches) + ", \"returned\": " + std::to_string(r.returned) +
-                    ", \"median_passes\": " + std::to_string(r.median) + ",\n \"stuck\": " + jsonplaces(r.stuck) +
-                    ",\n \"moving\": " + jsonplaces(r.moving) + ",\n \"tunnels\": " + jsonplaces(r.tunnels) +
-                    ",\n \"bumper_hits\": [";
+    std::string s =
+        "{\"table\": " + jsonstring(r.table) + ", \"seed\": " + std::to_string(r.plan.seed) +
+        ", \"frames\": " + std::to_string(r.plan.frames) + ",\n \"launches\": " + std::to_string(r.plan.launches) +
+        ", \"returned\": " + std::to_string(r.returned) + ", \"median_passes\": " + std::to_string(r.median) +
+        ",\n \"stuck\": " + jsonplaces(r.stuck) + ",\n \"moving\": " + jsonplaces(r.moving) +
+        ",\n \"tunnels\": " + jsonplaces(r.tunnels) + ",\n \"bumper_hits\": [";
     for (size_t i = 0; i < r.bumpers.size(); i++) {
         const bumperhits& b = r.bumpers[i];
         s += (i ? ", " : "") + std::string("{\"x\": ") + std::to_string(b.x) + ", \"y\": " + std::to_string(b.y) +
@@ -271,9 +276,9 @@ bool writejson(const char* path, const playtestreport& r, std::string* why)
     s += "],\n \"failures\": [";
     for (size_t i = 0; i < r.failures.size(); i++) {
         const failure& f = r.failures[i];
-        s += (i ? ", " : "") + std::string("{\"way\": ") + jsonstring(f.way) + ", \"launch\": " +
-             std::to_string(f.launch) + ", \"x\": " + std::to_string(f.x) + ", \"y\": " + std::to_string(f.y) +
-             ", \"passes\": " + std::to_string(f.end) +
+        s += (i ? ", " : "") + std::string("{\"way\": ") + jsonstring(f.way) +
+             ", \"launch\": " + std::to_string(f.launch) + ", \"x\": " + std::to_string(f.x) +
+             ", \"y\": " + std::to_string(f.y) + ", \"passes\": " + std::to_string(f.end) +
              ", \"keys\": " + jsonstring(f.file) + ", \"script\": [";
         for (size_t k = 0; k < f.keys.size(); k++)
             s += (k ? ", " : "") + std::string("[") + std::to_string(f.keys[k].frame) + ", " +

@@ -26,8 +26,7 @@ bool inside(const Poly& p, float x, float y)
 {
     bool in = false;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        if ((p[i].y > y) != (p[j].y > y) &&
-            x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
             in = !in;
     }
     return in;
@@ -83,12 +82,12 @@ void drawplayfield()
     // ceiling, so a ball running left along the top meets it side first and
     // is thrown back; a gentler curve would catch the ball by its top.
     arc(free, 122, 84.4f, 110, kPi, 1.222f * kPi, 16);
-    free.push_back({314, 14});                     // ceiling
-    free.push_back({314, 455});                    // right wall down to the pocket
-    free.push_back({293, 455});                    // pocket floor
-    free.push_back({293, 438});                    // pocket step
-    free.push_back({kApronStepX, 438});            // apron, its lower step
-    free.push_back({kApronStepX, 422});            // and the upper one
+    free.push_back({314, 14});           // ceiling
+    free.push_back({314, 455});          // right wall down to the pocket
+    free.push_back({293, 455});          // pocket floor
+    free.push_back({293, 438});          // pocket step
+    free.push_back({kApronStepX, 438});  // apron, its lower step
+    free.push_back({kApronStepX, 422});  // and the upper one
     free.push_back({185, 422});
     free.push_back({12, 420});
     fillpoly(free, kFree, PartFree);
@@ -97,8 +96,8 @@ void drawplayfield()
     // out of the pocket, or crawls over the step's edge, is thrown back at the
     // lane instead of lying still on the apron. Its top rows are plain wall, so
     // a ball landing on the edge is not thrown straight up.
-    fillpoly({{kApronStepX - 2, 424}, {kApronStepX, 424}, {kApronStepX, 438}, {kApronStepX - 2, 438}},
-             kBumper, PartPost);
+    fillpoly({{kApronStepX - 2, 424}, {kApronStepX, 424}, {kApronStepX, 438}, {kApronStepX - 2, 438}}, kBumper,
+             PartPost);
 }
 
 }  // namespace
@@ -139,6 +138,5 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
     fillpoly({{281, 280}, {200, 396}, {211, 396}, {281, 296}}, kBumper, PartSling);
 
     for (int i = 0; i < kBumperCount; i++)
-        fillcircle(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper,
-                   (unsigned char)(PartBumper0 + i));
+        fillcircle(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper, (unsigned char)(PartBumper0 + i));
 }
