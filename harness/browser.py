@@ -181,10 +181,24 @@ class Browser:
             self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[dict(x=x, y=y)])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
-    def choose_file(self, selector, path):
-        root = self.call("DOM.getDocument")["root"]["nodeId"]
-        node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
-        self.call("DOM.setFileInputFiles", files=[os.path.abspath(path)], nodeId=node)
+    def choose_file(self, selector, path, timeout=30):
+        """Gives the file input at selector the file at path. A page still
+        loading replaces its document's nodes under the calls that name
+        them: the whole choice is made again until it holds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                root = self.call("DOM.getDocument")["root"]["nodeId"]
+                node = self.call("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+                if node:
+                    self.call("DOM.setFileInputFiles", files=[os.path.abspath(path)], nodeId=node)
+                    return
+                why = "no %s on the page" % selector
+            except RuntimeError as e:
+                why = str(e)
+            if time.monotonic() > deadline:
+                raise AssertionError("could not choose %s in %s for %d s: %s" % (path, selector, timeout, why))
+            time.sleep(0.05)
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
