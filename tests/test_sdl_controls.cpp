@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "config/windowchoice.h"
 #include "audio/sound.h"
+#include "harness/fixture.h"
 
 #include <unistd.h>
 
@@ -345,17 +346,47 @@ TEST_F(SdlControls, ABumperFlashRumbles)
     pad.detach();
 }
 
+// A settings file of the test's own, in a folder of its own, read afresh
+// with the window closed; the window opens again afterwards with the
+// settings, the sound and the command line's choices as they were.
+struct ownsettings {
+    std::string dir = fixture::scratchdir();
+    std::string path = dir + "/kelto.cfg";
+
+    explicit ownsettings(const std::string& text)
+    {
+        x_text_mode();
+        use(text);
+    }
+    void use(const std::string& text)
+    {
+        fixture::writefile(path, fixture::bytes(text.begin(), text.end()));
+        settings_use_file(path.c_str());
+        settings_load(stderr);
+    }
+    // The file as the game left it: saved at the latest when the window
+    // closes.
+    std::string saved()
+    {
+        x_text_mode();
+        return fixture::readfile(path);
+    }
+    ~ownsettings()
+    {
+        x_text_mode();
+        settings_use_file(nullptr);
+        settings_defaults();
+        sound_set_volume(kVolumeSteps);
+        sound_set_muted(false);
+        windowscalechoice = 0;
+        windowfullchoice = -1;
+        x_set_mode(1, 320);
+    }
+};
+
 TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
 {
-    x_text_mode();
-    char dir[] = "/tmp/kelto-controls-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string path = std::string(dir) + "/kelto.cfg";
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("scale = 2\nvolume = 5\n", f);
-    std::fclose(f);
-    settings_use_file(path.c_str());
-    settings_load(stderr);
+    ownsettings cfg("scale = 2\nvolume = 5\n");
     sound_set_muted(false);
     x_set_mode(1, 320);
     int w, h;
@@ -366,18 +397,7 @@ TEST_F(SdlControls, TheWindowAndTheSoundAreKeptAsThePlayerLeftThem)
     sound_set_volume(3);  // as the volume keys do
     sound_set_muted(true);
     x_page_flip(0, 40);
-    x_text_mode();  // saved at the latest when the window closes
-    std::string text(4096, 0);
-    f = std::fopen(path.c_str(), "r");
-    text.resize(std::fread(&text[0], 1, text.size(), f));
-    std::fclose(f);
-    EXPECT_EQ(text, "scale = 2\nvolume = 3\nmute = yes\n");
-    settings_use_file(nullptr);
-    sound_set_volume(kVolumeSteps);
-    sound_set_muted(false);
-    std::remove(path.c_str());
-    rmdir(dir);
-    x_set_mode(1, 320);
+    EXPECT_EQ(cfg.saved(), "scale = 2\nvolume = 3\nmute = yes\n");
 }
 
 // A joystick SDL has no mapping for is named once a run, however often it
@@ -414,34 +434,17 @@ TEST_F(SdlControls, AJoystickWithNoMappingIsNamedOnce)
 // is passed over: the window opens all the same.
 TEST_F(SdlControls, AMappingFileThatIsNoFileIsPassedOver)
 {
-    x_text_mode();
-    char dir[] = "/tmp/kelto-controls-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string pipe = std::string(dir) + "/gamecontrollerdb.txt";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    settings_use_file((std::string(dir) + "/kelto.cfg").c_str());
+    ownsettings cfg("");
+    ASSERT_EQ(mkfifo((cfg.dir + "/gamecontrollerdb.txt").c_str(), 0644), 0);
     x_set_mode(1, 320);
     EXPECT_NE(sdl_window(), nullptr);
-    x_text_mode();
-    settings_use_file(nullptr);
-    std::remove(pipe.c_str());
-    rmdir(dir);
-    x_set_mode(1, 320);
 }
 
 // --scale and --windowed open the window as asked, this time only: the
 // settings file keeps the player's own.
 TEST_F(SdlControls, TheCommandLinesWindowIsNeverSaved)
 {
-    x_text_mode();
-    char dir[] = "/tmp/kelto-controls-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string path = std::string(dir) + "/kelto.cfg";
-    FILE* f = std::fopen(path.c_str(), "w");
-    std::fputs("scale = 3\nfullscreen = yes\n", f);
-    std::fclose(f);
-    settings_use_file(path.c_str());
-    settings_load(stderr);
+    ownsettings cfg("scale = 3\nfullscreen = yes\n");
     windowscalechoice = 2;
     windowfullchoice = 0;
     x_set_mode(1, 320);
@@ -452,20 +455,7 @@ TEST_F(SdlControls, TheCommandLinesWindowIsNeverSaved)
     EXPECT_FALSE(SDL_GetWindowFlags(sdl_window()) & SDL_WINDOW_FULLSCREEN);
     sound_set_volume(5);  // something the player changes, so that the file is written
     x_page_flip(0, 40);
-    x_text_mode();
-    std::string text(4096, 0);
-    f = std::fopen(path.c_str(), "r");
-    text.resize(std::fread(&text[0], 1, text.size(), f));
-    std::fclose(f);
-    EXPECT_EQ(text, "scale = 3\nfullscreen = yes\nvolume = 5\n");
-    windowscalechoice = 0;
-    windowfullchoice = -1;
-    sound_set_volume(kVolumeSteps);
-    settings_use_file(nullptr);
-    settings_defaults();
-    std::remove(path.c_str());
-    rmdir(dir);
-    x_set_mode(1, 320);
+    EXPECT_EQ(cfg.saved(), "scale = 3\nfullscreen = yes\nvolume = 5\n");
 }
 
 // The command line's --mute mutes one game: the player's volume keys in it
@@ -480,37 +470,19 @@ TEST_F(SdlControls, TheCommandLinesMuteIsNeverSaved)
         {"nothing changed", -1, "scale = 3\n"},
         {"a volume key", 7, "scale = 3\nvolume = 7\n"},
     };
-    x_text_mode();
-    char dir[] = "/tmp/kelto-controls-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string path = std::string(dir) + "/kelto.cfg";
+    ownsettings cfg("");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs("scale = 3\n", f);
-        std::fclose(f);
-        settings_use_file(path.c_str());
-        settings_load(stderr);
+        cfg.use("scale = 3\n");
+        sound_set_volume(kVolumeSteps);
         sound_set_muted(true);  // as --mute does, before the window opens
         x_set_mode(1, 320);
         EXPECT_TRUE(sound_muted());
         if (c.volume >= 0)
             sound_set_volume(c.volume);
         x_page_flip(0, 40);
-        x_text_mode();
-        std::string text(4096, 0);
-        f = std::fopen(path.c_str(), "r");
-        text.resize(std::fread(&text[0], 1, text.size(), f));
-        std::fclose(f);
-        EXPECT_EQ(text, c.saved);
-        sound_set_volume(kVolumeSteps);
-        sound_set_muted(false);
-        settings_defaults();
+        EXPECT_EQ(cfg.saved(), c.saved);
     }
-    settings_use_file(nullptr);
-    std::remove(path.c_str());
-    rmdir(dir);
-    x_set_mode(1, 320);
 }
 
 }  // namespace
