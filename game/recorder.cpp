@@ -57,7 +57,9 @@ void put(const std::string& line)
         written += (off_t)done;
         return;
     }
-    std::fprintf(stderr, "Kelto: the recording %s could not be written (%s); the game goes on without it\n",
+    std::fprintf(stderr,
+                 "Kelto: the recording %s could not be written (%s): it keeps what was written, the game goes on "
+                 "without it and ends with status 1 to say so\n",
                  outname.c_str(), std::strerror(err));
     if (ftruncate(recfd, written) != 0)
         std::fprintf(stderr, "Kelto: %s may end in half a line\n", outname.c_str());

@@ -351,6 +351,10 @@ TEST(Recording, AFullDiskCostsTheRecordingNotTheGame)
     });
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, "100\n") << "the game played on to its Escape";
+    EXPECT_NE(o.err.find("could not be written (File too large): it keeps what was written, the game goes on without "
+                         "it and ends with status 1 to say so\n"),
+              std::string::npos)
+        << o.err;
     std::string text = fixture::readfile("full.txt");
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');

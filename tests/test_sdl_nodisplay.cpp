@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <string>
 
@@ -57,6 +63,48 @@ TEST(SdlNoDisplay, RefusesAWindowNobodySees)
             EXPECT_NE(o.err.find(k.message), std::string::npos) << o.err;
         }
     }
+}
+
+// With no sound device the game says so in one line of its own: the lines
+// the sound libraries under SDL print of their own (ALSA with a card that is
+// not there prints nine) go nowhere.
+TEST(SdlNoSound, OneLineOfOurOwnWhenThereIsNoDevice)
+{
+    if (!fixture::exists(kTable))
+        FAIL() << kTable << " is not built";
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(err[1], 2);
+        close(err[0]);
+        close(err[1]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("ALSA_CARD", "7", 1);  // a card no machine of ours has
+        fixture::exectool(kGame, {kTable});
+    }
+    close(err[1]);
+    // the device is looked for when the first sound would play, a moment
+    // after the start: read until the game has said what became of it
+    std::string said;
+    const time_t deadline = std::time(nullptr) + 60;
+    while (said.find("Kelto: no sound") == std::string::npos || said.back() != '\n') {
+        pollfd p{err[0], POLLIN, 0};
+        if (std::time(nullptr) > deadline || poll(&p, 1, 1000) < 0)
+            break;
+        char buf[4096];
+        ssize_t n = p.revents ? read(err[0], buf, sizeof buf) : 0;
+        if (p.revents && n <= 0)
+            break;
+        said.append(buf, (size_t)std::max<ssize_t>(n, 0));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(err[0]);
+    EXPECT_EQ(said.rfind("Kelto: no sound: ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 }  // namespace

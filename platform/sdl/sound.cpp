@@ -16,6 +16,9 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -49,13 +52,35 @@ void queue(const int16_t* frames, long count)
     }
 }
 
-void open_device()
-{
-    tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "Kelto: no sound: %s\n", SDL_GetError());
-        return;
+// The sound libraries under SDL print lines of their own on standard error
+// when there is no device (a machine with no sound card prints eight):
+// while the device is looked for they print nowhere, and the game says in
+// one line of its own what became of the sound.
+struct quiet_stderr {
+    int saved = dup(2);
+    quiet_stderr()
+    {
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && null >= 0)
+            dup2(null, 2);
+        if (null >= 0)
+            close(null);
     }
+    ~quiet_stderr()
+    {
+        if (saved < 0)
+            return;
+        dup2(saved, 2);
+        close(saved);
+    }
+};
+
+bool find_device()
+{
+    quiet_stderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
     SDL_AudioSpec want = {};
     want.freq = kMixRate;
     want.format = AUDIO_S16SYS;
@@ -63,9 +88,16 @@ void open_device()
     want.samples = kDeviceFrames;
     // SDL converts to whatever the device takes; our stream stays as it is.
     device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (!device) {
+    return device != 0;
+}
+
+void open_device()
+{
+    tried = true;
+    if (!find_device()) {
         std::fprintf(stderr, "Kelto: no sound: %s\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_AUDIO))
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     sound_set_taker(queue);
