@@ -7,6 +7,7 @@
 #include "data/png.h"
 #include "platform/framestore.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,14 @@ std::string currentfolder()
 {
     char buf[4096];
     return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+// Whether path is the current folder, however either is spelt.
+bool is_current_folder(const std::string& path)
+{
+    struct stat a, b;
+    return !path.empty() && stat(path.c_str(), &a) == 0 && stat(".", &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 }  // namespace
@@ -60,9 +69,14 @@ bool write_screen_png(const char* path)
 
 std::string save_screenshot_anywhere(const unsigned char* rgb, std::string* why)
 {
+    // A game started from the desktop's menu runs in the home folder, which
+    // is no place for pictures: there, as where the current folder cannot
+    // take them, they go to the pictures folder.
     std::string here = currentfolder();
-    std::string whyhere;
-    std::string name = save_screenshot(rgb, &whyhere);
+    std::string whyhere = "the home folder itself";
+    std::string name;
+    if (!is_current_folder(home_folder(process_env)))
+        name = save_screenshot(rgb, &whyhere);
     if (!name.empty())
         return here + "/" + name;
     std::string pictures = pictures_folder(process_env);

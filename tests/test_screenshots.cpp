@@ -1,5 +1,6 @@
 // Where screenshots go: the fallback from a current folder that cannot take
-// one to the pictures folder (which base/folders.h finds).
+// one, or is the home folder, to the pictures folder (which base/folders.h
+// finds).
 #include <gtest/gtest.h>
 
 #include "harness/fixture.h"
@@ -53,6 +54,27 @@ TEST_F(GoneFolder, NowhereToGoSaysWhyForBothPlaces)
     EXPECT_NE(why.find(home + "/Pictures/Kelto: "), std::string::npos) << why;
     EXPECT_NE(why.find("; "), std::string::npos) << why;
     EXPECT_EQ(fixture::readbytes(home + "/Pictures"), (fixture::bytes{1, 2, 3}));
+}
+
+// A game started from the desktop's menu runs in the home folder: its
+// shots go to the pictures folder, not among the player's own files.
+TEST(Screenshots, FromTheHomeFolderGoToThePictures)
+{
+    char buf[4096];
+    ASSERT_TRUE(getcwd(buf, sizeof buf));
+    const std::string back = buf, home = fixture::scratchdir();
+    ASSERT_EQ(chdir(home.c_str()), 0);
+    setenv("HOME", (home + "/").c_str(), 1);  // spelt another way than the current folder
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_PICTURES_DIR");
+    std::vector<unsigned char> rgb(320 * 240 * 3, 90);
+    std::string why;
+    std::string saved = save_screenshot_anywhere(rgb.data(), &why);
+    EXPECT_EQ(saved.substr(saved.size() - std::string("/Pictures/Kelto/kelto-0000.png").size()),
+              "/Pictures/Kelto/kelto-0000.png")
+        << saved << " " << why;
+    EXPECT_FALSE(fixture::exists(home + "/kelto-0000.png"));
+    EXPECT_EQ(chdir(back.c_str()), 0);
 }
 
 }  // namespace
