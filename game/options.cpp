@@ -105,7 +105,7 @@ const clicommand keltocommand = {
              {"F11, Alt+Enter", "full screen on and off"},
              {"F12, Print Screen",
               "save the screen as kelto-NNNN.png in the current folder, or in Kelto under the pictures "
-              "folder when the current folder cannot take it; standard error names the file"},
+              "folder when the current folder cannot take it or is the home folder; standard error names the file"},
              {"P, Pause", "pause, and so does the window losing the keyboard; P, Pause or any game key "
                           "goes on (that key does nothing else), Esc quits"},
              {"F7, F8", "sound volume down, up, in eight steps"},
