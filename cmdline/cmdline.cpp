@@ -8,8 +8,6 @@
 
 namespace {
 
-bool positional(const cliopt& o) { return o.name[0] != '-'; }
-
 std::string usageline(const clicommand& cmd)
 {
     std::string lines;
@@ -80,15 +78,6 @@ void entry(FILE* out, const std::string& term, const char* text)
 
 }  // namespace
 
-std::vector<cliopt> cliargs(const clicommand& cmd)
-{
-    std::vector<cliopt> all = cmd.options;
-    all.push_back(cliopt{"--help", nullptr, "print this help and exit", nullptr});
-    all.push_back(cliopt{"--manual", nullptr, "print the manual page, for man -l -, and exit", nullptr});
-    all.push_back(cliopt{"--version", nullptr, "print the version and exit", nullptr});
-    return all;
-}
-
 void cliinfo(const clicommand& cmd, const char* arg)
 {
     const std::string a = arg;
@@ -101,17 +90,6 @@ void cliinfo(const clicommand& cmd, const char* arg)
     else
         return;
     std::exit(std::fflush(stdout) == 0 ? 0 : 1);
-}
-
-std::vector<std::string> clisynopsis(const clicommand& cmd)
-{
-    if (!cmd.synopsis.empty())
-        return std::vector<std::string>(cmd.synopsis.begin(), cmd.synopsis.end());
-    std::string form = "[OPTION]...";
-    for (const cliopt& o : cmd.options)
-        if (positional(o))
-            form += std::string(" [") + o.name + "]";
-    return {form};
 }
 
 void clifail(const std::string& why) { usage(*reading, why); }
@@ -134,7 +112,7 @@ void readcmdline(const clicommand& cmd, int argc, char** argv)
             std::string name = a.substr(0, a.find('='));
             cliinfo(cmd, argv[i]);
             for (const cliopt& o : all)
-                if (!positional(o) && name == o.name)
+                if (!clipositional(o) && name == o.name)
                     row = &o;
             if (!row)
                 usage(cmd, "unknown option " + name);
@@ -150,7 +128,7 @@ void readcmdline(const clicommand& cmd, int argc, char** argv)
         } else {
             size_t n = 0;
             for (const cliopt& o : all)
-                if (positional(o) && n++ == nextpositional)
+                if (clipositional(o) && n++ == nextpositional)
                     row = &o;
             if (!row)
                 usage(cmd, "unexpected argument " + a);

@@ -41,6 +41,9 @@ struct clicommand {
     std::vector<const char*> synopsis = {};
 };
 
+// Whether a row is a positional argument ("TABLE") rather than an option.
+bool clipositional(const cliopt& o);
+
 // The command's rows with --help, --manual and --version added: what both texts list.
 std::vector<cliopt> cliargs(const clicommand& cmd);
 

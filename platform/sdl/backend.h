@@ -78,10 +78,10 @@ void sdl_save_settings_when_due();
 void sdl_save_settings();
 
 // notice.cpp: the volume shown for a moment, on screen only.
-// A volume key was pressed: the notice comes up (and the window is drawn).
+// A volume key was pressed: the notice comes up.
 void sdl_notice_volume();
-// True once, when a notice has been up long enough: the window must be
-// drawn again without it.
+// True once when a notice has come up or changed, and once when it has been
+// up long enough: the window must be drawn again, with it or without it.
 bool sdl_notice_due();
 // Draws the notice, if one is up, over the picture placed at box.
 void sdl_draw_notice(SDL_Renderer* renderer, sdl_rect box);

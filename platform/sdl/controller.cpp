@@ -45,7 +45,7 @@ struct pad {
 pad pads[kMaxPads];
 int npads = 0;
 
-pad* find(SDL_JoystickID id)
+pad* padof(SDL_JoystickID id)
 {
     for (int i = 0; i < npads; i++)
         if (pads[i].id == id)
@@ -61,7 +61,7 @@ void plug_in(int device)
     if (!c)
         return;
     SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-    if (find(id)) {  // the added event of a controller opened already
+    if (padof(id)) {  // the added event of a controller opened already
         SDL_GameControllerClose(c);
         return;
     }
@@ -91,7 +91,7 @@ void unmapped(int device)
 
 void unplug(SDL_JoystickID id)
 {
-    pad* p = find(id);
+    pad* p = padof(id);
     if (!p)
         return;
     SDL_GameControllerClose(p->controller);
@@ -193,7 +193,7 @@ bool sdl_controller_event(const SDL_Event& e, sdl_keys* k)
     case SDL_CONTROLLERDEVICEREMOVED: unplug(e.cdevice.which); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-        pad* p = find(e.cbutton.which);
+        pad* p = padof(e.cbutton.which);
         if (p && e.cbutton.button < kPadButtons) {
             if (e.type == SDL_CONTROLLERBUTTONUP)
                 p->held[e.cbutton.button] = false;
@@ -203,7 +203,7 @@ bool sdl_controller_event(const SDL_Event& e, sdl_keys* k)
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
-        pad* p = find(e.caxis.which);
+        pad* p = padof(e.caxis.which);
         if (p && e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
             move_stick(*p, e.caxis.value, k);
         return true;

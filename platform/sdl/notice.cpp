@@ -11,17 +11,22 @@ namespace {
 
 constexpr int64_t kShownNs = 1500000000;  // a second and a half
 int64_t shownsince = -1;                  // when the notice came up, -1 when none is up
+bool fresh = false;                       // up or changed, and not drawn yet
 
 }  // namespace
 
 void sdl_notice_volume()
 {
     shownsince = retrace_now();
-    sdl_redraw();
+    fresh = true;
 }
 
 bool sdl_notice_due()
 {
+    if (fresh) {
+        fresh = false;
+        return true;
+    }
     if (shownsince < 0 || retrace_now() - shownsince < kShownNs)
         return false;
     shownsince = -1;  // gone: the picture is drawn again without it
