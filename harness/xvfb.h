@@ -51,12 +51,21 @@ struct XServer {
         return true;
     }
 
+    // A server that does not end within a few seconds of SIGTERM (one was
+    // seen to hang in its own exit on a loaded machine) is killed, so that a
+    // test never waits on it for ever.
     void stop()
     {
         if (pid <= 0)
             return;
         kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
+        pid_t done = 0;
+        for (int i = 0; i < 100 && (done = waitpid(pid, nullptr, WNOHANG)) == 0; i++)
+            usleep(50000);
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         pid = -1;
     }
 
