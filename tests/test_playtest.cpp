@@ -179,6 +179,33 @@ TEST(Playtest, APlaceIsTheSameWhateverTheLaunches)
     EXPECT_GT(number(many.json, "passes_played"), number(few.json, "passes_played"));
 }
 
+// The colours the heatmap's marks are drawn in, counted in a part of it.
+std::string colours(const std::string& png, int x, int y, int w, int h)
+{
+    const std::string crop =
+        std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    return fixture::runtool("/usr/bin/convert", {png, "-crop", crop, "-format", "%c", "histogram:info:-"}).out;
+}
+
+TEST(Playtest, MarksAtOnePlaceAllShowOnTheHeatmap)
+{
+    if (!fixture::exists("/usr/bin/convert"))
+        GTEST_SKIP() << "no ImageMagick to read the picture";
+    const run r = playtest(table(kit::thincup), {"--launches", "300", "--seed", "5", "--heatmap", "heat.png"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    const std::vector<place> stuck = places(r.json, "stuck"), tunnels = places(r.json, "tunnels");
+    ASSERT_FALSE(stuck.empty()) << r.o.out;
+    ASSERT_FALSE(tunnels.empty()) << r.o.out;
+    // The tunnel lies on the place where balls rest, and both marks show
+    // round the cup, in their colours.
+    EXPECT_TRUE(tunnels[0].x >= field(r.json, "stuck", 0, "left") - 13 &&
+                tunnels[0].x <= field(r.json, "stuck", 0, "right") + 13 && std::abs(tunnels[0].y - stuck[0].y) < 13)
+        << r.o.out;
+    const std::string seen = colours(r.dir + "/heat.png", 90 * 3, 260 * 3, 140 * 3, 60 * 3);
+    EXPECT_NE(seen.find("(80,230,255)"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("(255,60,220)"), std::string::npos) << seen;
+}
+
 TEST(Playtest, TheKeysOfAStuckLaunchReplayToWhereItStuck)
 {
     const std::string archive = table(kit::cup);

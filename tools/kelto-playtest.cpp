@@ -65,7 +65,8 @@ const clicommand kCommand = {
          [](const char* v) { given.plan.jobs = (int)number("--jobs", v, 1, 1024); }},
         {"--heatmap", "FILE.png",
          "the board, darkened, with the balls' paths coloured by how often they were passed, the "
-         "places where they rested outside the lane or were still moving, the tunnels and a legend",
+         "places where they rested outside the lane or were still moving framed, the tunnels crossed, "
+         "each with its count, and a legend",
          [](const char* v) { given.heatmap = v; }},
         {"--json", "FILE", "the report for scripts", [](const char* v) { given.json = v; }},
         {"--failures", "DIR",
