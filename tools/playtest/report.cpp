@@ -62,15 +62,17 @@ std::string jsonplaces(const std::vector<placecount>& places)
     return s + "]";
 }
 
-void printplaces(FILE* out, const std::vector<placecount>& places, const char* unit)
+std::string span(int from, int to) { return std::to_string(from) + (to > from ? "-" + std::to_string(to) : ""); }
+
+void printplaces(FILE* out, const std::vector<placecount>& places, const char* one, const char* many)
 {
     const size_t most = 10;
     for (size_t i = 0; i < places.size() && i < most; i++) {
         const placecount& p = places[i];
-        std::fprintf(out, "  (%d, %d)  %ld %s, x %d-%d, y %d-%d", p.x, p.y, p.count, unit, p.left, p.right, p.top,
-                     p.bottom);
+        std::fprintf(out, "  (%d, %d)  %ld %s, x %s, y %s", p.x, p.y, p.count, p.count == 1 ? one : many,
+                     span(p.left, p.right).c_str(), span(p.top, p.bottom).c_str());
         if (!p.file.empty())
-            std::fprintf(out, ", first number %ld in %s", p.launch, p.file.c_str());
+            std::fprintf(out, ", the first (number %ld) in %s", p.launch, p.file.c_str());
         std::fprintf(out, "\n");
     }
     if (places.size() > most)
@@ -162,6 +164,7 @@ void printreport(FILE* out, const playtestreport& r)
     const long n = r.plan.launches;
     std::fprintf(out, "%s: %ld launches, seed %llu, each up to %ld passes after its last key\n", r.table.c_str(), n,
                  (unsigned long long)r.plan.seed, r.plan.frames);
+    std::fprintf(out, "passes played in all: %lld\n", r.played);
     std::fprintf(out, "back in the lane: %ld (%.1f%%)", r.returned, percent(r.returned, n));
     if (r.returned > r.settling)
         std::fprintf(out, ", at rest after %ld passes (median)", r.median);
@@ -172,15 +175,15 @@ void printreport(FILE* out, const playtestreport& r)
     for (const placecount& p : r.moving)
         moving += p.count;
     std::fprintf(out, "at rest outside the lane: %ld (%.1f%%)\n", stuck, percent(stuck, n));
-    printplaces(out, r.stuck, stuck == 1 ? "launch" : "launches");
+    printplaces(out, r.stuck, "launch", "launches");
     std::fprintf(out, "still moving at the end: %ld (%.1f%%)\n", moving, percent(moving, n));
-    printplaces(out, r.moving, "launches");
+    printplaces(out, r.moving, "launch", "launches");
     long crossings = 0;
     for (const placecount& p : r.tunnels)
         crossings += p.count;
     std::fprintf(out, "through a wall or bumper between two passes: %ld times in %ld launches\n", crossings,
                  r.tunnelled);
-    printplaces(out, r.tunnels, "times");
+    printplaces(out, r.tunnels, "time", "times");
     std::fprintf(out, "bumper hits:\n");
     for (const bumperhits& b : r.bumpers)
         std::fprintf(out, "  bumper at (%d, %d), %d pixels: %ld\n", b.x, b.y, b.pixels, b.hits);
