@@ -233,9 +233,8 @@ bool writekeyfiles(const std::string& dir, playtestreport& r, std::string* why)
                 continue;
             const std::string name = "playtest-" + std::string(kWays[w]) + "-" + std::to_string(p.launch) + ".keys";
             const std::string what = std::string(kWays[w]) + " " + at(p.x, p.y) + ", the first of " +
-                                     std::to_string(p.count) + " in x " + std::to_string(p.left) + "-" +
-                                     std::to_string(p.right) + ", y " + std::to_string(p.top) + "-" +
-                                     std::to_string(p.bottom);
+                                     std::to_string(p.count) + " in x " + span(p.left, p.right) + ", y " +
+                                     span(p.top, p.bottom);
             p.file = writekeys(dir, name, r, p.launch, what, p.end, why);
             if (p.file.empty())
                 return false;
