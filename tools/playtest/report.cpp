@@ -181,8 +181,8 @@ void printreport(FILE* out, const playtestreport& r)
     long crossings = 0;
     for (const placecount& p : r.tunnels)
         crossings += p.count;
-    std::fprintf(out, "through a wall or bumper between two passes: %ld times in %ld launches\n", crossings,
-                 r.tunnelled);
+    std::fprintf(out, "through a wall or bumper between two passes: %ld %s in %ld %s\n", crossings,
+                 crossings == 1 ? "time" : "times", r.tunnelled, r.tunnelled == 1 ? "launch" : "launches");
     printplaces(out, r.tunnels, "time", "times");
     std::fprintf(out, "bumper hits:\n");
     for (const bumperhits& b : r.bumpers)
