@@ -179,7 +179,7 @@ TEST(Playtest, APlaceIsTheSameWhateverTheLaunches)
     EXPECT_GT(number(many.json, "passes_played"), number(few.json, "passes_played"));
 }
 
-// The colours the heatmap's marks are drawn in, counted in a part of it.
+// The colours the heatmap's marks are drawn in, counted in one area of it.
 std::string colours(const std::string& png, int x, int y, int w, int h)
 {
     const std::string crop =
