@@ -32,16 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     long long width = (long long)field(data, 8) - field(data, 4) + 1;
     long long height = (long long)field(data, 10) - field(data, 6) + 1;
     long long totalbps = (long long)field(data, 66) * data[65];
-    if (width < 1 || height < 1 || totalbps < width || width * height > (1 << 22))
+    if (width < 1 || height < 1 || totalbps < width)
         return 0;
-    fuzz::bytes pixels;
-    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
+    // Whether the picture is whole costs what its data hold; its pixels,
+    // what its header claims, so only a picture of a few million is decoded.
+    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, nullptr);
     if (drawn != (whole ? 1 : 0)) {
         fprintf(stderr, "draw_pcx gave %d for a picture that is %s\n", drawn, whole ? "whole" : "cut short");
         abort();
     }
-    if (!whole)
+    if (!whole || width * height > (1 << 22))
         return 0;
+    fuzz::bytes pixels;
+    pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
     static unsigned char got[kStoreSize];
     memcpy(got, framestore, kStoreSize);
     x_set_mode(1, 320);
