@@ -20,25 +20,31 @@ size_t at(int x, int y) { return (size_t)y * kPlaceWidth + x; }
 
 // The places a ball can roll to from the start, one pixel at a time through
 // places the probes find free.
-std::vector<bool> reachable(const std::vector<unsigned char>& hits)
+std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits)
 {
-    std::vector<bool> seen(hits.size(), false);
+    const unsigned char* hit = hits.data();
+    std::vector<unsigned char> seen(hits.size(), 0);
+    unsigned char* been = seen.data();
     std::vector<int> todo{kStartY * kPlaceWidth + kStartX};
-    seen[todo[0]] = true;
+    been[todo[0]] = 1;
+    auto visit = [&](int q) {
+        if (!hit[q] && !been[q]) {
+            been[q] = 1;
+            todo.push_back(q);
+        }
+    };
     while (!todo.empty()) {
         const int p = todo.back();
         todo.pop_back();
         const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-        for (const auto& n : next) {
-            if (n[0] < 0 || n[0] >= kPlaceWidth || n[1] < 0 || n[1] >= kPlaceHeight)
-                continue;
-            const size_t q = at(n[0], n[1]);
-            if (!hits[q] && !seen[q]) {
-                seen[q] = true;
-                todo.push_back((int)q);
-            }
-        }
+        if (x > 0)
+            visit(p - 1);
+        if (x < kPlaceWidth - 1)
+            visit(p + 1);
+        if (y > 0)
+            visit(p - kPlaceWidth);
+        if (y < kPlaceHeight - 1)
+            visit(p + kPlaceWidth);
     }
     return seen;
 }
@@ -48,6 +54,39 @@ std::vector<bool> reachable(const std::vector<unsigned char>& hits)
 // undo that move find nothing: the first solid pixel crossed, and how many.
 struct crossing {
     int pixel = -1, solid = 0;
+};
+
+// The solid pixels of each board row and column before each pixel: whether
+// a straight move crosses any at all is two lookups.
+struct solidcounts {
+    std::vector<int> rows, columns;
+    explicit solidcounts(const std::vector<unsigned char>& codes)
+        : rows((size_t)kBoardHeight * (kBoardWidth + 1), 0), columns((size_t)kBoardWidth * (kBoardHeight + 1), 0)
+    {
+        for (int y = 0; y < kBoardHeight; y++)
+            for (int x = 0; x < kBoardWidth; x++) {
+                const int s = codes[(size_t)y * kBoardWidth + x] != 0;
+                rows[(size_t)y * (kBoardWidth + 1) + x + 1] = rows[(size_t)y * (kBoardWidth + 1) + x] + s;
+                columns[(size_t)x * (kBoardHeight + 1) + y + 1] = columns[(size_t)x * (kBoardHeight + 1) + y] + s;
+            }
+    }
+    // Solid pixels among the centres a move of up to kFastStep in direction
+    // d from place (x, y) passes over, the board's edge cutting it short.
+    int along(int x, int y, const int* d) const
+    {
+        const int cx = x + kBallSize / 2, cy = y + kBallSize / 2;
+        if (d[0]) {
+            const int from = std::max(0, d[0] > 0 ? cx + 1 : cx - kFastStep);
+            const int to = std::min(kBoardWidth, d[0] > 0 ? cx + kFastStep + 1 : cx);
+            return from < to ? rows[(size_t)cy * (kBoardWidth + 1) + to] - rows[(size_t)cy * (kBoardWidth + 1) + from]
+                             : 0;
+        }
+        const int from = std::max(0, d[1] > 0 ? cy + 1 : cy - kFastStep);
+        const int to = std::min(kBoardHeight, d[1] > 0 ? cy + kFastStep + 1 : cy);
+        return from < to
+                   ? columns[(size_t)cx * (kBoardHeight + 1) + to] - columns[(size_t)cx * (kBoardHeight + 1) + from]
+                   : 0;
+    }
 };
 
 crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>& codes,
@@ -77,20 +116,24 @@ crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>&
 // side, must cross too: a ball's centre that only clips the point of a
 // shape passes its corner, not through it.
 void crossings(const std::vector<unsigned char>& codes, const std::vector<unsigned char>& hits,
-               const std::vector<bool>& seen, std::vector<int>* thinnest)
+               const std::vector<unsigned char>& seen, std::vector<int>* thinnest)
 {
     thinnest->assign(kBoardPixels, 0);
     const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<crossing> found(hits.size());
+    crossing* f = found.data();
+    const unsigned char* been = seen.data();
+    const solidcounts solid(codes);
     for (const auto& d : dirs) {
-        for (int y = 0; y < kPlaceHeight; y++)
-            for (int x = 0; x < kPlaceWidth; x++)
-                found[at(x, y)] = seen[at(x, y)] ? crossfrom(x, y, d, codes, hits) : crossing();
+        for (int y = 0, p = 0; y < kPlaceHeight; y++)
+            for (int x = 0; x < kPlaceWidth; x++, p++)
+                f[p] = been[p] && solid.along(x, y, d) ? crossfrom(x, y, d, codes, hits) : crossing();
         const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
+        const int beside = sy * kPlaceWidth + sx;
         for (int y = sy; y < kPlaceHeight - sy; y++)
-            for (int x = sx; x < kPlaceWidth - sx; x++) {
-                const crossing& c = found[at(x, y)];
-                if (c.pixel < 0 || found[at(x - sx, y - sy)].pixel < 0 || found[at(x + sx, y + sy)].pixel < 0)
+            for (int x = sx, p = y * kPlaceWidth + sx; x < kPlaceWidth - sx; x++, p++) {
+                const crossing& c = f[p];
+                if (c.pixel < 0 || f[p - beside].pixel < 0 || f[p + beside].pixel < 0)
                     continue;
                 int& t = (*thinnest)[(size_t)c.pixel];
                 t = t ? std::min(t, c.solid) : c.solid;
@@ -116,7 +159,7 @@ void checkpaths(const boardmaps& maps, findings& out)
                               "nothing under the ball's starting place to rest on: it falls away before the first "
                               "launch, from",
                               kStartX, kStartY});
-    const std::vector<bool> seen = reachable(hits);
+    const std::vector<unsigned char> seen = reachable(hits);
     long places = 0;
     bool tophalf = false;
     for (int y = 0; y < kPlaceHeight; y++)
