@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static unsigned char got[kStoreSize];
     memcpy(got, framestore, kStoreSize);
     x_set_mode(1, 320);
+    // x_put_row draws as that many x_put_pix calls (tests/platform/test_modex.cpp).
     for (long long y = 0; y < height; ++y)
-        for (long long x = 0; x < width; ++x)
-            x_put_pix((int)x, (int)y, 0, pixels[(size_t)(y * width + x)]);
+        x_put_row(0, (int)y, 0, pixels.data() + y * width, width);
     if (memcmp(got, framestore, kStoreSize) != 0) {
         fprintf(stderr, "draw_pcx drew another page than the whole picture gives\n");
         abort();

@@ -4,7 +4,9 @@
 // of each kept. False when the data end too soon. With no pixels, only
 // whether the data are whole is judged, at the cost of the data alone.
 #pragma once
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 inline bool pcx_decode_by_the_rules(const unsigned char* data, size_t size, long long width, long long height,
@@ -25,13 +27,9 @@ inline bool pcx_decode_by_the_rules(const unsigned char* data, size_t size, long
                 value = data[at++];
                 count = byte - 192;
             }
-            if (!out) {
-                linepos += count;
-                continue;
-            }
-            for (int k = 0; k < count; ++k, ++linepos)
-                if (linepos < width)
-                    out[(size_t)(i * width + linepos)] = (unsigned char)value;
+            if (out && linepos < width)
+                memset(out + i * width + linepos, value, (size_t)std::min<long long>(count, width - linepos));
+            linepos += count;
         }
     return true;
 }
