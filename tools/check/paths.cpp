@@ -19,32 +19,33 @@ std::string str(long long v) { return std::to_string(v); }
 size_t at(int x, int y) { return (size_t)y * kPlaceWidth + x; }
 
 // The places a ball can roll to from the start, one pixel at a time through
-// places the probes find free.
+// places the probes find free: filled a row's run of free places at a time.
 std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits)
 {
     const unsigned char* hit = hits.data();
     std::vector<unsigned char> seen(hits.size(), 0);
     unsigned char* been = seen.data();
-    std::vector<int> todo{kStartY * kPlaceWidth + kStartX};
-    been[todo[0]] = 1;
-    auto visit = [&](int q) {
-        if (!hit[q] && !been[q]) {
-            been[q] = 1;
-            todo.push_back(q);
-        }
-    };
+    auto open = [&](int x, int y) { return !hit[at(x, y)] && !been[at(x, y)]; };
+    std::vector<int> todo{(int)at(kStartX, kStartY)};
     while (!todo.empty()) {
-        const int p = todo.back();
+        const int x0 = todo.back() % kPlaceWidth, y = todo.back() / kPlaceWidth;
         todo.pop_back();
-        const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-        if (x > 0)
-            visit(p - 1);
-        if (x < kPlaceWidth - 1)
-            visit(p + 1);
-        if (y > 0)
-            visit(p - kPlaceWidth);
-        if (y < kPlaceHeight - 1)
-            visit(p + kPlaceWidth);
+        if (!open(x0, y))
+            continue;
+        int left = x0, right = x0;
+        while (left > 0 && open(left - 1, y))
+            left--;
+        while (right < kPlaceWidth - 1 && open(right + 1, y))
+            right++;
+        std::memset(been + at(left, y), 1, (size_t)(right - left + 1));
+        // One seed for each run of open places in the rows above and below.
+        for (int ny = y - 1; ny <= y + 1; ny += 2) {
+            if (ny < 0 || ny >= kPlaceHeight)
+                continue;
+            for (int x = left; x <= right; x++)
+                if (open(x, ny) && (x == left || !open(x - 1, ny)))
+                    todo.push_back((int)at(x, ny));
+        }
     }
     return seen;
 }
@@ -56,38 +57,31 @@ struct crossing {
     int pixel = -1, solid = 0;
 };
 
-// The solid pixels of each board row and column before each pixel: whether
-// a straight move crosses any at all is two lookups.
-struct solidcounts {
-    std::vector<int> rows, columns;
-    explicit solidcounts(const std::vector<unsigned char>& codes)
-        : rows((size_t)kBoardHeight * (kBoardWidth + 1), 0), columns((size_t)kBoardWidth * (kBoardHeight + 1), 0)
-    {
-        for (int y = 0; y < kBoardHeight; y++)
-            for (int x = 0; x < kBoardWidth; x++) {
-                const int s = codes[(size_t)y * kBoardWidth + x] != 0;
-                rows[(size_t)y * (kBoardWidth + 1) + x + 1] = rows[(size_t)y * (kBoardWidth + 1) + x] + s;
-                columns[(size_t)x * (kBoardHeight + 1) + y + 1] = columns[(size_t)x * (kBoardHeight + 1) + y] + s;
-            }
-    }
-    // Solid pixels among the centres a move of up to kFastStep in direction
-    // d from place (x, y) passes over, the board's edge cutting it short.
-    int along(int x, int y, const int* d) const
-    {
-        const int cx = x + kBallSize / 2, cy = y + kBallSize / 2;
-        if (d[0]) {
-            const int from = std::max(0, d[0] > 0 ? cx + 1 : cx - kFastStep);
-            const int to = std::min(kBoardWidth, d[0] > 0 ? cx + kFastStep + 1 : cx);
-            return from < to ? rows[(size_t)cy * (kBoardWidth + 1) + to] - rows[(size_t)cy * (kBoardWidth + 1) + from]
-                             : 0;
+// The places (listed once, marked in mark) from which a move of up to
+// kFastStep in direction d passes over a solid centre: from no other can a
+// move cross a wall. A solid pixel behind another along d adds only the
+// place one step before it; the rest are the one behind's.
+std::vector<int> movesover(const std::vector<unsigned char>& codes, const int* d, std::vector<unsigned char>& mark)
+{
+    std::vector<int> places;
+    const int half = kBallSize / 2;
+    for (int i = 0; i < kBoardPixels; i++) {
+        if (!codes[(size_t)i])
+            continue;
+        const int cx = i % kBoardWidth, cy = i / kBoardWidth;
+        const int bx = cx - d[0], by = cy - d[1];
+        const bool behind =
+            bx >= 0 && bx < kBoardWidth && by >= 0 && by < kBoardHeight && codes[(size_t)(by * kBoardWidth + bx)];
+        for (int k = 1; k <= (behind ? 1 : kFastStep); k++) {
+            const int x = cx - half - k * d[0], y = cy - half - k * d[1];
+            if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[at(x, y)])
+                continue;
+            mark[at(x, y)] = 1;
+            places.push_back((int)at(x, y));
         }
-        const int from = std::max(0, d[1] > 0 ? cy + 1 : cy - kFastStep);
-        const int to = std::min(kBoardHeight, d[1] > 0 ? cy + kFastStep + 1 : cy);
-        return from < to
-                   ? columns[(size_t)cx * (kBoardHeight + 1) + to] - columns[(size_t)cx * (kBoardHeight + 1) + from]
-                   : 0;
     }
-};
+    return places;
+}
 
 crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>& codes,
                    const std::vector<unsigned char>& hits)
@@ -121,23 +115,25 @@ void crossings(const std::vector<unsigned char>& codes, const std::vector<unsign
     thinnest->assign(kBoardPixels, 0);
     const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<crossing> found(hits.size());
-    crossing* f = found.data();
-    const unsigned char* been = seen.data();
-    const solidcounts solid(codes);
+    std::vector<unsigned char> mark(hits.size(), 0);
     for (const auto& d : dirs) {
-        for (int y = 0, p = 0; y < kPlaceHeight; y++)
-            for (int x = 0; x < kPlaceWidth; x++, p++)
-                f[p] = been[p] && solid.along(x, y, d) ? crossfrom(x, y, d, codes, hits) : crossing();
+        const std::vector<int> places = movesover(codes, d, mark);
+        for (int p : places)
+            found[(size_t)p] =
+                seen[(size_t)p] ? crossfrom(p % kPlaceWidth, p / kPlaceWidth, d, codes, hits) : crossing();
         const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
         const int beside = sy * kPlaceWidth + sx;
-        for (int y = sy; y < kPlaceHeight - sy; y++)
-            for (int x = sx, p = y * kPlaceWidth + sx; x < kPlaceWidth - sx; x++, p++) {
-                const crossing& c = f[p];
-                if (c.pixel < 0 || f[p - beside].pixel < 0 || f[p + beside].pixel < 0)
-                    continue;
-                int& t = (*thinnest)[(size_t)c.pixel];
-                t = t ? std::min(t, c.solid) : c.solid;
-            }
+        for (int p : places) {
+            const int x = p % kPlaceWidth, y = p / kPlaceWidth;
+            const crossing& c = found[(size_t)p];
+            if (x < sx || x >= kPlaceWidth - sx || y < sy || y >= kPlaceHeight - sy || c.pixel < 0 ||
+                found[(size_t)(p - beside)].pixel < 0 || found[(size_t)(p + beside)].pixel < 0)
+                continue;
+            int& t = (*thinnest)[(size_t)c.pixel];
+            t = t ? std::min(t, c.solid) : c.solid;
+        }
+        for (int p : places)
+            found[(size_t)p] = crossing(), mark[(size_t)p] = 0;
     }
 }
 
