@@ -20,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::member m = {"PIC.PCX", data, size};
     fuzz::bytes wad = fuzz::archive(&m, 1);
     const char* file = fuzz::input_file(wad.data(), wad.size());
-    x_set_mode(1, 320);
+    // The page is cleared only after a picture was drawn: a failed one left
+    // it as clear as it found it, or the target stopped there.
+    static bool drawnon = true;
+    if (drawnon)
+        x_set_mode(1, 320);
     static const unsigned char cleared[kStoreSize] = {};
     int drawn = draw_pcx(file, "pic.pcx", 0);
+    drawnon = drawn != 0;
     if (drawn == 0 && memcmp(framestore, cleared, kStoreSize) != 0) {
         fprintf(stderr, "a failed draw_pcx changed the page\n");
         abort();

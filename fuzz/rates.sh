@@ -54,7 +54,7 @@ for name in "$@"; do
     goal=$(goal_for "$name")
     len=$(max_len_for "$name")
     load=$(cut -d' ' -f1-3 /proc/loadavg)
-    taskset -c "$core" timeout $((seconds + 30)) "$bin" -max_total_time="$seconds" -print_final_stats=1 \
+    taskset -c "$core" timeout $((seconds + 30)) "$bin" -max_total_time="$seconds" -seed=1 -print_final_stats=1 \
         -max_len="$len" -artifact_prefix="$scratch/$name-" "$scratch/$name" >"$scratch/$name.log" 2>&1
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$scratch/$name.log")
     if [ -z "$rate" ]; then
