@@ -8,7 +8,7 @@
 // The table is loaded once and the game's state reset for each input. Most
 // passes are played unseen, since the picture changes nothing the motion
 // reads; one pass in kShownEvery is drawn, so that the board, the ball and
-// the flash are drawn from every place the ball reaches.
+// the flash are still drawn wherever the ball has got to.
 #include "fuzz/harness.h"
 
 #include <climits>
