@@ -20,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::member m = {"PIC.PCX", data, size};
     fuzz::bytes wad = fuzz::archive(&m, 1);
     const char* file = fuzz::input_file(wad.data(), wad.size());
-    x_set_mode(1, 320);
+    // The page is cleared only after a picture was drawn: a failed one left
+    // it as clear as it found it, or the target stopped there.
+    static bool drawnon = true;
+    if (drawnon)
+        x_set_mode(1, 320);
     static const unsigned char cleared[kStoreSize] = {};
     int drawn = draw_pcx(file, "pic.pcx", 0);
+    drawnon = drawn != 0;
     if (drawn == 0 && memcmp(framestore, cleared, kStoreSize) != 0) {
         fprintf(stderr, "a failed draw_pcx changed the page\n");
         abort();
@@ -32,22 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     long long width = (long long)field(data, 8) - field(data, 4) + 1;
     long long height = (long long)field(data, 10) - field(data, 6) + 1;
     long long totalbps = (long long)field(data, 66) * data[65];
-    if (width < 1 || height < 1 || totalbps < width || width * height > (1 << 22))
+    if (width < 1 || height < 1 || totalbps < width)
         return 0;
-    fuzz::bytes pixels;
-    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
+    // Whether the picture is whole costs what its data hold; its pixels,
+    // what its header claims, so only a picture of a few million is decoded.
+    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, nullptr);
     if (drawn != (whole ? 1 : 0)) {
         fprintf(stderr, "draw_pcx gave %d for a picture that is %s\n", drawn, whole ? "whole" : "cut short");
         abort();
     }
-    if (!whole)
+    if (!whole || width * height > (1 << 22))
         return 0;
+    fuzz::bytes pixels;
+    pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
     static unsigned char got[kStoreSize];
     memcpy(got, framestore, kStoreSize);
     x_set_mode(1, 320);
+    // x_put_row draws as that many x_put_pix calls (tests/platform/test_modex.cpp).
     for (long long y = 0; y < height; ++y)
-        for (long long x = 0; x < width; ++x)
-            x_put_pix((int)x, (int)y, 0, pixels[(size_t)(y * width + x)]);
+        x_put_row(0, (int)y, 0, pixels.data() + y * width, width);
     if (memcmp(got, framestore, kStoreSize) != 0) {
         fprintf(stderr, "draw_pcx drew another page than the whole picture gives\n");
         abort();

@@ -3,13 +3,19 @@
 // of its pass, several in one pass queuing up as on the keyboard; the game
 // plays on for a while after the last code, up to a few thousand passes.
 // After every pass the ball must be inside the window and the camera on the
-// board.
+// board, and after a drawn pass the bumper flash must be over.
+//
+// The table is loaded once and the game's state reset for each input. Most
+// passes are played unseen, since the picture changes nothing the motion
+// reads; one pass in kShownEvery is drawn, so that the board, the ball and
+// the flash are still drawn wherever the ball has got to.
 #include "fuzz/harness.h"
 
 #include <climits>
 #include <sys/stat.h>
 
 #include "game/keyfeed.h"
+#include "game/keys.h"
 #include "platform/headless.h"
 #include "platform/modex.h"
 
@@ -17,31 +23,33 @@ namespace {
 
 constexpr long kMostPasses = 4000;
 constexpr long kAfterLastCode = 300;  // five seconds for the last push to play out
+constexpr long kShownEvery = 64;
 long passes;
 
+long played;  // passes before the current run
+long runend;  // the last pass of the current run
+bool shown;   // the current run is drawn
 keyfeed stream;
 
 // The default table: $KELTO_DAT, or the one the build draws beside fuzz/.
 std::string table;
 
-void typekeys(long pass) { stream.type(pass); }
+void typekeys(long pass) { stream.type(played + pass); }
 
 bool playon(long pass)
 {
+    const long at = played + pass;
     if (!(ballx >= 0 && ballx <= 307 && bally >= 0 && bally <= 227 && cameray >= 0 && cameray <= 240 &&
-          bumpercolor == 100)) {
-        fprintf(stderr, "after pass %ld: ballx %.9g bally %.9g cameray %d bumpercolor %d\n", pass, (double)ballx,
+          (!shown || bumpercolor == 100))) {
+        fprintf(stderr, "after pass %ld: ballx %.9g bally %.9g cameray %d bumpercolor %d\n", at, (double)ballx,
                 (double)bally, cameray, bumpercolor);
         abort();
     }
-    return pass < passes;
+    return at < runend;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void findtable()
 {
-    fuzz::quiet_stdout();
     if (const char* env = getenv("KELTO_DAT")) {
         table = env;
     } else {
@@ -62,6 +70,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     table = real;
     free(real);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz::quiet_stdout();
+    findtable();
+    tablepath = table.c_str();
+    if (fuzz::run_guarded(loadgraphics) >= 0) {
+        fprintf(stderr, "the default table at %s failed to load\n", table.c_str());
+        exit(1);
+    }
     return 0;
 }
 
@@ -75,17 +96,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     stream.start(keys);
     passes = std::min(pass + kAfterLastCode, kMostPasses);
+    // The game as loading leaves it: the state at its start, no keys waiting,
+    // the two pages set up and the table's palette in force.
+    resetstate();
     headless_reset();
-    fuzz::in_table_folder(table.c_str(), [] {
-        passobservers watch;
-        watch.keys = {typekeys};
-        watch.playon = playon;
-        if (fuzz::run_guarded([&] { rungame(watch); }) >= 0) {
-            fprintf(stderr, "the default table failed to load\n");
-            abort();
-        }
-    });
-    free(ball);
-    ball = nullptr;
+    x_set_mode(1, 320);
+    x_set_doublebuffer(320);
+    x_put_pal_raw(pal, 256, 0);
+    passobservers watch;
+    watch.keys = {typekeys};
+    watch.playon = playon;
+    // Runs of kShownEvery - 1 unseen passes, each followed by one drawn.
+    played = 0;
+    while (played < passes && c != kKeyQuit) {
+        shown = (played + 1) % kShownEvery == 0;
+        runend = shown ? played + 1 : std::min(passes, (played / kShownEvery + 1) * kShownEvery - 1);
+        played += shown ? playpasses(watch) : playunseen(watch);
+    }
     return 0;
 }

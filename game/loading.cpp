@@ -26,8 +26,7 @@ void cuttiles()
 void readobjectmap()
 {
     for (int y = 0; y < kBoardHeight; y++)
-        for (int x = 0; x < kBoardWidth; x++)
-            objectdrop[kBoardWidth * y + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
+        x_get_row(0, y, VisiblePageOffs, objectdrop + kBoardWidth * y, kBoardWidth);
 }
 
 [[noreturn]] void palettefailure(const char* message)

@@ -6,6 +6,9 @@
 #include "platform/heap.h"
 #include "platform/modex.h"
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +39,18 @@ bool itemsfit(const unsigned char* items, long count, long size)
     return true;
 }
 
+// The bytes the archive holds from the stream's place on (LONG_MAX when
+// that cannot be told): a count that needs more is refused before its block
+// is allocated, so a header costs no more than the data it comes with.
+long heldbytes(FILE* fp)
+{
+    struct stat st;
+    const long at = std::ftell(fp);
+    if (at < 0 || fstat(fileno(fp), &st) != 0)
+        return LONG_MAX;
+    return (long)st.st_size - at;
+}
+
 }  // namespace
 
 unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize, int16_t* numberofitems)
@@ -49,7 +64,11 @@ unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_
         error(__FILE_NAME__, kLineNoCount, __DATE__, __TIME__, "fread");
     const int16_t w = (int16_t)(count[0] | count[1] << 8);
     const int32_t bytes = (int32_t)w * tileblocksize;
-    unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
+    if (bytes <= 0)
+        error(__FILE_NAME__, kLineNoItems, __DATE__, __TIME__, "malloc");
+    if (heldbytes(fp) < bytes)
+        error(__FILE_NAME__, kLineShortItems, __DATE__, __TIME__, "fread");
+    unsigned char* ptr = (unsigned char*)std::malloc((size_t)bytes);
     if (!ptr)
         error(__FILE_NAME__, kLineNoItems, __DATE__, __TIME__, "malloc");
     if (std::fread(ptr, (size_t)bytes, 1, fp) != 1)

@@ -45,6 +45,9 @@ int x_get_pix(int x, int y, int page);
 // A row of count pixels from (x, y) of the page, as count x_put_pix calls
 // from left to right would draw it (so a row wider than the page runs on).
 void x_put_row(int x, int y, int page, const unsigned char* pixels, long long count);
+// Reads count pixels from (x, y) into pixels, as count x_get_pix calls from
+// left to right would.
+void x_get_row(int x, int y, int page, unsigned char* pixels, long long count);
 // Rows of the frame store from the page's first row on: from row
 // x_page_rows(page) of the page down, no pixel lands in the store.
 int x_page_rows(int page);

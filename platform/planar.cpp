@@ -229,6 +229,17 @@ void x_put_row(int x, int y, int page, const unsigned char* pixels, long long co
         std::memcpy(framestore + start + from, pixels + from, (size_t)(to - from));
 }
 
+void x_get_row(int x, int y, int page, unsigned char* pixels, long long count)
+{
+    if (count <= 0)
+        return;
+    std::memset(pixels, 0, (size_t)count);  // beyond the store a read gives 0
+    int64_t start = fs_pixel_index(x, y, page);
+    int64_t from = std::max<int64_t>(0, -start), to = std::min<int64_t>(count, kStoreSize - start);
+    if (from < to)
+        std::memcpy(pixels + from, framestore + start + from, (size_t)(to - from));
+}
+
 int x_page_rows(int page) { return kStoreRows - page / 80; }
 
 void x_put_pbm(int x, int y, int page, const unsigned char* bitmap) { put_pbm<false>(x, y, page, bitmap); }
@@ -243,6 +254,17 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
         return;
     int64_t plane_size = (int64_t)bytewidth * height;
     int64_t base = fs_pixel_index(x, y, page);
+    if (base >= 0 && base + (int64_t)(height - 1) * kStoreWidth + 4 * bytewidth <= kStoreSize) {
+        // All inside the store: a plane row at a time, nothing to check.
+        for (int r = 0; r < height; r++)
+            for (int p = 0; p < 4; p++) {
+                const unsigned char* from = framestore + base + (int64_t)r * kStoreWidth + p;
+                unsigned char* to = bitmap + 2 + p * plane_size + (int64_t)r * bytewidth;
+                for (int k = 0; k < bytewidth; k++)
+                    to[k] = from[4 * k];
+            }
+        return;
+    }
     for (int r = 0; r < height; r++)
         for (int c = 0; c < 4 * bytewidth; c++) {
             int64_t at = base + (int64_t)r * kStoreWidth + c;

@@ -210,6 +210,7 @@ const gamecase kGameCases[] = {
     {"BallCountZero", [] { return ballmember(0, fixture::ballbitmap()); }, "", {"malloc", 523}},
     {"BallCountNegative", [] { return ballmember(-1, fixture::ballbitmap()); }, "", {"malloc", 523}},
     {"BallCountLargerThanTheData", [] { return ballmember(2, fixture::ballbitmap()); }, "", {"fread", 524}},
+    {"BallCountLargest", [] { return ballmember(32767, fixture::ballbitmap()); }, "", {"fread", 524}},
     {"BallItemCutShort", [] { return ballmember(1, cut(fixture::ballbitmap(), 401)); }, "", {"fread", 524}},
     {"BallItemHeaderTooLarge", [] { return ballmember(1, put16at(fixture::ballbitmap(), 0, 0xffff)); }, "", {"header", 525}},
     {"BallItemHeaderOneRowTooMany", [] { bytes i = fixture::ballbitmap(); i[0] = 5, i[1] = 21; return ballmember(1, i); }, "", {"header", 525}},

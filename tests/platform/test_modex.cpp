@@ -1,5 +1,7 @@
-// Our Mode X's row access, as the picture reader draws through it: a row is
-// drawn exactly as that many single pixels from left to right would be.
+// Our Mode X's row access, as the picture reader draws through it and the
+// loader reads the object map: a row is drawn and read exactly as that many
+// single pixels from left to right would be, and a planar bitmap captured
+// as its pixels one by one.
 #include <gtest/gtest.h>
 
 #include "platform/framestore.h"
@@ -47,6 +49,56 @@ TEST(ModexRow, DrawsAsSinglePixelsWould)
         x_set_mode(1, 320);
         x_put_row(c.x, c.y, c.page, row.data(), c.count);
         EXPECT_EQ(store(), want) << c.name;
+    }
+}
+
+// A store of distinct-ish values, so that a pixel read from the wrong place shows.
+void fillstore()
+{
+    for (int i = 0; i < kStoreSize; i++)
+        framestore[i] = (unsigned char)(1 + i % 253);
+}
+
+TEST(ModexRow, ReadsAsSinglePixelsWould)
+{
+    for (const Case& c : cases) {
+        headless_reset();
+        x_set_mode(1, 320);
+        fillstore();
+        bytes want((size_t)c.count + 1, 0xee), got = want;
+        for (long long i = 0; i < c.count; i++)
+            want[(size_t)i] = (unsigned char)x_get_pix(c.x + (int)i, c.y, c.page);
+        x_get_row(c.x, c.y, c.page, got.data(), c.count);
+        EXPECT_EQ(got, want) << c.name;
+    }
+}
+
+TEST(ModexPbm, CapturesAsSinglePixelsWould)
+{
+    struct Rect {
+        const char* name;
+        int x, y, bytewidth, height, page;
+    } rects[] = {
+        {"ATile", 40, 80, 10, 40, 0},
+        {"TheLastRowsOfTheStore", 0, 809, 80, 10, 0},
+        {"RunsPastTheStoreEnd", 0, 812, 8, 10, 0},
+        {"StartsBeforeTheStore", -8, 0, 4, 3, 0},
+        {"RunsOnPastTheRowEnd", 300, 5, 10, 4, 19200},
+        {"FarNegativePage", 0, 0, 2, 2, -80 * 5000},
+    };
+    for (const Rect& r : rects) {
+        headless_reset();
+        x_set_mode(1, 320);
+        fillstore();
+        const int w = 4 * r.bytewidth, plane = r.bytewidth * r.height;
+        bytes want(2 + (size_t)(w * r.height)), got(want.size());
+        want[0] = (unsigned char)r.bytewidth, want[1] = (unsigned char)r.height;
+        for (int y = 0; y < r.height; y++)
+            for (int x = 0; x < w; x++)
+                want[(size_t)(2 + (x % 4) * plane + y * r.bytewidth + x / 4)] =
+                    (unsigned char)x_get_pix(r.x + x, r.y + y, r.page);
+        x_get_pbm(r.x, r.y, r.bytewidth, r.height, r.page, got.data());
+        EXPECT_EQ(got, want) << r.name;
     }
 }
 

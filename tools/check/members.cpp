@@ -1,4 +1,5 @@
 // The archive and its members, read as start-up loading reads them.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,11 +30,20 @@ void add(findings& out, severity level, int rank, const std::string& member, con
 }
 
 // The bytes from a member's start to the archive's end, as far as need;
-// the game's readers run on past a member into whatever follows it.
+// the game's readers run on past a member into whatever follows it. Read a
+// block at a time, so that a count in a header costs what the archive
+// holds, not what the count claims.
 std::string readahead(FILE* fp, size_t need)
 {
-    std::string got(need, '\0');
-    got.resize(std::fread(&got[0], 1, need, fp));
+    std::string got;
+    char block[4096];
+    while (got.size() < need) {
+        const size_t want = std::min(sizeof block, need - got.size());
+        const size_t n = std::fread(block, 1, want, fp);
+        got.append(block, n);
+        if (n < want)
+            break;
+    }
     return got;
 }
 

@@ -19,25 +19,32 @@ std::string str(long long v) { return std::to_string(v); }
 size_t at(int x, int y) { return (size_t)y * kPlaceWidth + x; }
 
 // The places a ball can roll to from the start, one pixel at a time through
-// places the probes find free.
-std::vector<bool> reachable(const std::vector<unsigned char>& hits)
+// places the probes find free: filled a row's run of free places at a time.
+std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits)
 {
-    std::vector<bool> seen(hits.size(), false);
-    std::vector<int> todo{kStartY * kPlaceWidth + kStartX};
-    seen[todo[0]] = true;
+    const unsigned char* hit = hits.data();
+    std::vector<unsigned char> seen(hits.size(), 0);
+    unsigned char* been = seen.data();
+    auto open = [&](int x, int y) { return !hit[at(x, y)] && !been[at(x, y)]; };
+    std::vector<int> todo{(int)at(kStartX, kStartY)};
     while (!todo.empty()) {
-        const int p = todo.back();
+        const int x0 = todo.back() % kPlaceWidth, y = todo.back() / kPlaceWidth;
         todo.pop_back();
-        const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-        for (const auto& n : next) {
-            if (n[0] < 0 || n[0] >= kPlaceWidth || n[1] < 0 || n[1] >= kPlaceHeight)
+        if (!open(x0, y))
+            continue;
+        int left = x0, right = x0;
+        while (left > 0 && open(left - 1, y))
+            left--;
+        while (right < kPlaceWidth - 1 && open(right + 1, y))
+            right++;
+        std::memset(been + at(left, y), 1, (size_t)(right - left + 1));
+        // One seed for each run of open places in the rows above and below.
+        for (int ny = y - 1; ny <= y + 1; ny += 2) {
+            if (ny < 0 || ny >= kPlaceHeight)
                 continue;
-            const size_t q = at(n[0], n[1]);
-            if (!hits[q] && !seen[q]) {
-                seen[q] = true;
-                todo.push_back((int)q);
-            }
+            for (int x = left; x <= right; x++)
+                if (open(x, ny) && (x == left || !open(x - 1, ny)))
+                    todo.push_back((int)at(x, ny));
         }
     }
     return seen;
@@ -49,6 +56,32 @@ std::vector<bool> reachable(const std::vector<unsigned char>& hits)
 struct crossing {
     int pixel = -1, solid = 0;
 };
+
+// The places (listed once, marked in mark) from which a move of up to
+// kFastStep in direction d passes over a solid centre: from no other can a
+// move cross a wall. A solid pixel behind another along d adds only the
+// place one step before it; the rest are the one behind's.
+std::vector<int> movesover(const std::vector<unsigned char>& codes, const int* d, std::vector<unsigned char>& mark)
+{
+    std::vector<int> places;
+    const int half = kBallSize / 2;
+    for (int i = 0; i < kBoardPixels; i++) {
+        if (!codes[(size_t)i])
+            continue;
+        const int cx = i % kBoardWidth, cy = i / kBoardWidth;
+        const int bx = cx - d[0], by = cy - d[1];
+        const bool behind =
+            bx >= 0 && bx < kBoardWidth && by >= 0 && by < kBoardHeight && codes[(size_t)(by * kBoardWidth + bx)];
+        for (int k = 1; k <= (behind ? 1 : kFastStep); k++) {
+            const int x = cx - half - k * d[0], y = cy - half - k * d[1];
+            if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[at(x, y)])
+                continue;
+            mark[at(x, y)] = 1;
+            places.push_back((int)at(x, y));
+        }
+    }
+    return places;
+}
 
 crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>& codes,
                    const std::vector<unsigned char>& hits)
@@ -77,24 +110,30 @@ crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>&
 // side, must cross too: a ball's centre that only clips the point of a
 // shape passes its corner, not through it.
 void crossings(const std::vector<unsigned char>& codes, const std::vector<unsigned char>& hits,
-               const std::vector<bool>& seen, std::vector<int>* thinnest)
+               const std::vector<unsigned char>& seen, std::vector<int>* thinnest)
 {
     thinnest->assign(kBoardPixels, 0);
     const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     std::vector<crossing> found(hits.size());
+    std::vector<unsigned char> mark(hits.size(), 0);
     for (const auto& d : dirs) {
-        for (int y = 0; y < kPlaceHeight; y++)
-            for (int x = 0; x < kPlaceWidth; x++)
-                found[at(x, y)] = seen[at(x, y)] ? crossfrom(x, y, d, codes, hits) : crossing();
+        const std::vector<int> places = movesover(codes, d, mark);
+        for (int p : places)
+            found[(size_t)p] =
+                seen[(size_t)p] ? crossfrom(p % kPlaceWidth, p / kPlaceWidth, d, codes, hits) : crossing();
         const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
-        for (int y = sy; y < kPlaceHeight - sy; y++)
-            for (int x = sx; x < kPlaceWidth - sx; x++) {
-                const crossing& c = found[at(x, y)];
-                if (c.pixel < 0 || found[at(x - sx, y - sy)].pixel < 0 || found[at(x + sx, y + sy)].pixel < 0)
-                    continue;
-                int& t = (*thinnest)[(size_t)c.pixel];
-                t = t ? std::min(t, c.solid) : c.solid;
-            }
+        const int beside = sy * kPlaceWidth + sx;
+        for (int p : places) {
+            const int x = p % kPlaceWidth, y = p / kPlaceWidth;
+            const crossing& c = found[(size_t)p];
+            if (x < sx || x >= kPlaceWidth - sx || y < sy || y >= kPlaceHeight - sy || c.pixel < 0 ||
+                found[(size_t)(p - beside)].pixel < 0 || found[(size_t)(p + beside)].pixel < 0)
+                continue;
+            int& t = (*thinnest)[(size_t)c.pixel];
+            t = t ? std::min(t, c.solid) : c.solid;
+        }
+        for (int p : places)
+            found[(size_t)p] = crossing(), mark[(size_t)p] = 0;
     }
 }
 
@@ -116,7 +155,7 @@ void checkpaths(const boardmaps& maps, findings& out)
                               "nothing under the ball's starting place to rest on: it falls away before the first "
                               "launch, from",
                               kStartX, kStartY});
-    const std::vector<bool> seen = reachable(hits);
+    const std::vector<unsigned char> seen = reachable(hits);
     long places = 0;
     bool tophalf = false;
     for (int y = 0; y < kPlaceHeight; y++)

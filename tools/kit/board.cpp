@@ -13,8 +13,7 @@ void readpage(std::vector<unsigned char>& out)
 {
     out.resize(kBoardPixels);
     for (int y = 0; y < kBoardHeight; y++)
-        for (int x = 0; x < kBoardWidth; x++)
-            out[y * kBoardWidth + x] = (unsigned char)x_get_pix(x, y, VisiblePageOffs);
+        x_get_row(0, y, VisiblePageOffs, &out[(size_t)y * kBoardWidth], kBoardWidth);
 }
 
 }  // namespace
@@ -47,10 +46,23 @@ std::vector<unsigned char> probemap()
 {
     const short camerawas = cameray;
     const float xwas = ballx, ywas = bally;
-    std::vector<unsigned char> hits((size_t)kPlaceWidth * kPlaceHeight);
+    // Every probe samples within the ball's 13 x 13 square: a place whose
+    // square holds no object code meets nothing, and only the others are
+    // probed. solid[] counts the object codes above and left of each pixel.
+    const int across = kBoardWidth + 1;
+    std::vector<int> solid((size_t)across * (kBoardHeight + 1), 0);
+    for (int y = 0; y < kBoardHeight; y++)
+        for (int x = 0; x < kBoardWidth; x++)
+            solid[(size_t)(y + 1) * across + x + 1] =
+                solid[(size_t)y * across + x + 1] + solid[(size_t)(y + 1) * across + x] -
+                solid[(size_t)y * across + x] + (objectdrop[y * kBoardWidth + x] != 0);
+    std::vector<unsigned char> hits((size_t)kPlaceWidth * kPlaceHeight, 0);
     for (int y = 0; y < kPlaceHeight; y++)
-        for (int x = 0; x < kPlaceWidth; x++)
-            hits[(size_t)y * kPlaceWidth + x] = (unsigned char)probesat(x, y);
+        for (int x = 0; x < kPlaceWidth; x++) {
+            const size_t top = (size_t)y * across, bottom = (size_t)(y + kBallSize) * across;
+            if (solid[bottom + x + kBallSize] - solid[bottom + x] - solid[top + x + kBallSize] + solid[top + x])
+                hits[(size_t)y * kPlaceWidth + x] = (unsigned char)probesat(x, y);
+        }
     cameray = camerawas, ballx = xwas, bally = ywas;
     return hits;
 }
