@@ -11,6 +11,7 @@ page is found at the pass the replay must type it at to draw the same
 pictures."""
 
 import argparse
+import array
 import base64
 import json
 import os
@@ -785,18 +786,26 @@ def track(args, keys, passes):
     return open(os.path.join(folder, "track.wav"), "rb").read()[44:]
 
 
-def case_sound(args):
-    # the samples the page hands to Web Audio are the replay's track for the same keys
+def case_sound(args, quieter=0):
+    # the samples the page hands to Web Audio are the replay's track for the
+    # same keys, scaled by the volume as the window scales what it queues
     table = Table(args, args.dat)
     with Page(args, flags=AUTOPLAY) as page:
         page.open()
         page.browser.wait("kelto.sound.state === 'running'", 30, "the sound to run")
+        for _ in range(quieter):
+            page.browser.key("F7")
+        page.browser.wait("kelto.sound.volume === %d" % (8 - quieter), 10, "the volume")
         wait_rest(page, table, "before-space")
         page.browser.evaluate("kelto.sound.tap = []")
         k, rows, draws = placed(page, table, lambda: page.browser.key(" "), [(0, SPACE)], 300)
         got = page.browser.wait_for(TAP, bool, 10, "the handed stream")
     assert isinstance(got, dict), got
     want = track(args, [(k, SPACE)], k + 300)
+    if quieter:
+        gain = GAINS[8 - quieter]
+        samples = memoryview(want).cast("h")
+        want = array.array("h", [(v * gain) >> 15 for v in samples]).tobytes()
     pcm = base64.b64decode(got["pcm"])
     at = 4 * got["at"]
     both = min(len(pcm), len(want) - at)
@@ -808,8 +817,17 @@ def case_sound(args):
                              % (got["at"] + first))
     heard = sum(1 for i in range(0, both, 2) if pcm[i:i + 2] != b"\0\0")
     assert heard > 1000, "the compared stream is near silent (%d samples not 0)" % heard
-    print("space at pass %d: %d frames handed to Web Audio from stream frame %d, the replay's track to the sample"
-          " (%d samples not silent)" % (k, both // 4, got["at"], heard))
+    print("space at pass %d, volume %d: %d frames handed to Web Audio from stream frame %d, the replay's track to"
+          " the sample (%d samples not silent)" % (k, 8 - quieter, both // 4, got["at"], heard))
+
+
+# The gain of each volume step, in 32,768ths: 3 dB a step.
+GAINS = [0, 2896, 4096, 5793, 8192, 11585, 16384, 23170, 32768]
+
+
+def case_sound_quieter(args):
+    # two steps down: the track at half its amplitude, as the window plays it
+    case_sound(args, quieter=2)
 
 
 def case_sound_gesture(args):
