@@ -62,8 +62,9 @@
       sound.state = 'none';
       return;
     }
-    // the smallest buffer the device has: the sound follows the picture closely
-    audio = new Context({ sampleRate: 48000, latencyHint: 0 });
+    // the device's buffer for games (10 ms in headless Chromium): a smaller
+    // one falls behind on a busy machine, and the queue grows
+    audio = new Context({ sampleRate: 48000, latencyHint: 'interactive' });
     audio.onstatechange = settle;
     audio.audioWorklet.addModule('worklet.js').then(() => {
       node = new AudioWorkletNode(audio, 'kelto-sound', { numberOfInputs: 0, outputChannelCount: [2] });

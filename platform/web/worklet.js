@@ -5,9 +5,9 @@
 // our 59.94 Hz grid), so a queue that runs dry (the start, a stall) is first
 // given silence enough to last until the next retrace's frames on the
 // grid, however late these came: the stream then keeps the grid's time, and
-// the queue ahead of the picture stays within three retraces (with the
-// device's smallest buffer, which the page asks for). One grown past four
-// (a stall, a device slower than our clock) is cut back to what just came.
+// the queue ahead of the picture stays within three retraces. One grown
+// past four (a stall, a device slower than our clock) is cut back to what
+// just came.
 // Every half second the player tells the page what it has seen.
 'use strict';
 
