@@ -4,7 +4,8 @@
 // started at a retrace begins at the same frame of the stream every time,
 // and the stream keeps the rhythm of the picture with no jitter. The stream
 // is rendered just ahead of the retraces and handed to one taker: the SDL2
-// backend's audio device, or the replay tool's WAV writer.
+// backend's audio device, the web page's audio worklet, or the replay tool's
+// WAV writer.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 //    knows, mono or stereo, any common rate); it opens no audio device;
 //  - audio_wav_own, the tools': our own reader, which decodes 8- and 16-bit
 //    PCM at 48 kHz to the same frames as SDL's and judges the rest from the
-//    file's header, so that no tool needs SDL;
-//  - audio_wav_none, the web page's: every table plays silent.
+//    file's header, so that no tool needs SDL; the web page reads with it
+//    too.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +25,10 @@ constexpr const char* kNoSamples = "no samples: its data chunk is empty";
 // a WAV, cut short of the length it announces, a format or rate SDL cannot
 // read, no channels, no samples, or longer than kMaxSoundSeconds.
 // The tools' reader refuses the files it cannot decode itself with a reason
-// that says so; the web page's refuses every file with no reason.
+// that says so.
 bool wav_decode(const unsigned char* data, size_t size, std::vector<int16_t>* frames, std::string* why);
 
 // Whether the game plays the file, with the reason it does not in *why. The
 // game's reader decodes it to know; the tools' reader decides from the
-// header what it does not decode; the web page's refuses with no reason.
+// header what it does not decode.
 bool wav_playable(const unsigned char* data, size_t size, std::string* why);

@@ -69,15 +69,16 @@ KEYS = {
     "+": ("NumpadAdd", "+", 107), "-": ("Minus", "-", 189), "x": ("KeyX", "x", 88),
     "Escape": ("Escape", "", 27), "F11": ("F11", "", 122), "F12": ("F12", "", 123),
     "p": ("KeyP", "p", 80), "Pause": ("Pause", "", 19), "Tab": ("Tab", "", 9),
+    "F7": ("F7", "", 118), "F8": ("F8", "", 119), "F9": ("F9", "", 120),
 }
 
 
 class Browser:
-    def __init__(self, width=1000, height=800, touch=False):
+    def __init__(self, width=1000, height=800, touch=False, flags=()):
         self.profile = tempfile.mkdtemp(prefix="kelto-chromium-")
         args = [CHROMIUM, "--headless=new", "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
                 "--no-first-run", "--no-default-browser-check", "--disable-gpu", "--mute-audio",
-                "--window-size=%d,%d" % (width, height), "about:blank"]
+                "--window-size=%d,%d" % (width, height)] + list(flags) + ["about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

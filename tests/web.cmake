@@ -3,7 +3,8 @@
 set(KELTO_WEB_SITE "" CACHE PATH "The built web site (build-web/site) to test in Chromium")
 if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
   foreach(case rest launch launch_120hz scroll touch choose address no_palette broken escape hidden screen keys
-               remember cancel layout pause tab race names oversize unusable)
+               remember cancel layout pause tab race names oversize unusable
+               sound sound_quieter sound_gesture volume)
     add_test(NAME web_page_${case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/site_test.py
                      --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>

@@ -1,7 +1,7 @@
 // Key events as the PC's keyboard would deliver them to the game: text as
 // its character code, keys without a character as 0 then the scan code, and
-// the page's own keys (full screen, picture, pause) as commands that the
-// game never sees. Tab is the browser's, to move between the page's
+// the page's own keys (full screen, picture, pause, the sound's volume and
+// mute) as commands that the game never sees. Tab is the browser's, to move between the page's
 // controls. Shared by the page and its tests.
 (function (root) {
   'use strict';
@@ -17,7 +17,7 @@
   const CONTROL = { Escape: 27, Enter: 13, Backspace: 8 };
 
   // What one keydown means: { command: 'fullscreen' | 'screenshot' |
-  // 'pause' | null, codes: [...] }, and whether the page takes the key from
+  // 'pause' | 'volume-down' | 'volume-up' | 'mute' | null, codes: [...] }, and whether the page takes the key from
   // the browser (no scrolling on space).
   function translate(e) {
     const none = { command: null, codes: [], taken: false };
@@ -29,6 +29,11 @@
       return { command: e.repeat ? null : 'fullscreen', codes: [], taken: true };
     if (e.key === 'F12' || e.key === 'PrintScreen')
       return { command: e.repeat ? null : 'screenshot', codes: [], taken: true };
+    // as the window's: F7 and F8 repeat while held, F9 does not
+    if (e.key === 'F7' || e.key === 'F8')
+      return { command: e.key === 'F7' ? 'volume-down' : 'volume-up', codes: [], taken: true };
+    if (e.key === 'F9')
+      return { command: e.repeat ? null : 'mute', codes: [], taken: true };
     if ((e.ctrlKey || e.altKey) && !altgr)
       return none;
     if (e.key === 'Pause' || ((e.key === 'p' || e.key === 'P') && !altgr))

@@ -22,13 +22,16 @@
   const findings = document.getElementById('check');
   const veil = document.getElementById('veil');
   const tables = window.keltoTables;
+  const sound = window.keltoSound;
 
   // For the status line and for tests: what the page is doing.
   // retraces counts the game's waits for one, page flips and palette loads;
   // frame is the time of the animation frame that showed the last one.
   // paused holds the game inside its retrace wait; pauses counts them.
   // kept names the table the page keeps for the next visit, once stored.
-  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '', kept: '', paused: false, pauses: 0 };
+  // sound is the page's sound (sound.js).
+  const kelto = window.kelto = { state: 'loading', passes: 0, retraces: 0, frame: 0, table: '', kept: '', paused: false, pauses: 0,
+                                 sound: sound.sound };
 
   let game = null;    // the instance in play: { module, dead, frame, played }
   let table = null;   // { name, bytes } or { name, missing: why }
@@ -106,6 +109,7 @@
       keltoDraw: pixels => { if (!run.dead) context.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), WIDTH, HEIGHT), 0, 0); },
       keltoBlank: () => { if (!run.dead) blank(); },
       keltoPassed: () => { if (!run.dead) passed(run); },
+      keltoSound: frames => { if (!run.dead) sound.take(frames, due); },
       onExit: code => ended(run, code),
       onAbort: what => stopped(run, what),
     };
@@ -115,6 +119,7 @@
       run.module = m;
       if (run.dead)  // another game started while this one was loading
         return new Promise(() => {});
+      sound.begin(m);
       return m.ccall('main', 'number', [], [], { async: true });
     }).then(code => ended(run, code), e => {
       if (e && e.name === 'ExitStatus')
@@ -166,7 +171,8 @@
   }
 
   // The first animation frame stamped at or after the deadline (ms on the
-  // page's clock).
+  // page's clock). due is the deadline of the retrace now.
+  let due = 0;
   function frameAt(run, deadline) {
     if (kelto.state === 'loading' && !run.dead)
       kelto.state = 'running';
@@ -177,6 +183,7 @@
         if (!kelto.paused && t >= deadline - FRAME_SLACK_MS) {
           kelto.retraces++;
           kelto.frame = t;
+          due = deadline;
           resolve(t);
         }
         else
@@ -189,6 +196,7 @@
   // A remembered table that cannot even start is forgotten.
   function unplayed(run) {
     run.dead = true;
+    sound.begin(null);
     kelto.state = 'ended';
     resume();
     if (!run.played && table.remembered)
@@ -241,10 +249,12 @@
     kelto.paused = true;
     kelto.pauses++;
     veil.hidden = false;
+    sound.hold(true);
   }
   function resume() {
     kelto.paused = false;
     veil.hidden = true;
+    sound.hold(false);
   }
   // A touch or a click on the page while paused goes on, and does nothing else.
   function going_on() {
@@ -290,6 +300,9 @@
     }, 'image/png');
   }
 
+  // The page's commands work paused or not.
+  const COMMANDS = { fullscreen, screenshot: picture, 'volume-down': sound.command, 'volume-up': sound.command,
+                     mute: sound.command };
   document.addEventListener('keydown', e => {
     const t = e.target;
     if (t && (t.tagName === 'INPUT' || t.tagName === 'BUTTON' || t.tagName === 'LABEL') &&
@@ -299,10 +312,8 @@
     if (k.taken)
       e.preventDefault();
     window.keltoHelp.using('keys');
-    if (k.command === 'fullscreen')
-      fullscreen();
-    else if (k.command === 'screenshot')
-      picture();
+    if (k.command in COMMANDS)
+      COMMANDS[k.command](k.command);
     else if (kelto.paused) {
       // P, Pause or a game key goes on and does nothing else; Esc goes on
       // into the game's own end
@@ -371,6 +382,7 @@
   button('fullscreen', fullscreen);
   button('picture', picture);
   button('help-button', () => window.keltoHelp.toggle());
+  button('sound', () => sound.command('mute'));
   button('default', () => {
     forget();
     want(tables.fetched('kelto.dat'));

@@ -4,6 +4,7 @@
 #include "platform/driver.h"
 #include "platform/framestore.h"
 #include "platform/picture.h"
+#include "platform/web/sound.h"
 
 #include <emscripten.h>
 
@@ -30,6 +31,7 @@ void driver_close()
 
 void driver_retrace(bool flip)
 {
+    web_sound_retrace(flip);
     if (flip)
         web_passed();
 }

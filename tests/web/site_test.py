@@ -11,6 +11,7 @@ page is found at the pass the replay must type it at to draw the same
 pictures."""
 
 import argparse
+import array
 import base64
 import json
 import os
@@ -75,13 +76,13 @@ CANVAS = r"""
 class Page:
     """The site, served from a copy in the work folder, in one browser."""
 
-    def __init__(self, args, touch=False, width=1000, height=800, hz=None):
+    def __init__(self, args, touch=False, width=1000, height=800, hz=None, flags=()):
         self.args = args
         self.site = os.path.join(args.work, "site")
         if not os.path.exists(self.site):
             shutil.copytree(args.site, self.site)
         self.server = Server(self.site)
-        self.browser = Browser(width, height, touch=touch)
+        self.browser = Browser(width, height, touch=touch, flags=flags)
         if hz:
             self.browser.before_load(frames_at(hz))
         self.browser.before_load(DRAWLOG)
@@ -485,6 +486,10 @@ KEY_CASES = [
     ({"key": "Pause"}, [], "pause"),
     ({"key": "p", "repeat": True}, [], None),
     ({"key": "Tab"}, [], None),                # the browser's, to move between controls
+    ({"key": "F7"}, [], "volume-down"),
+    ({"key": "F8", "repeat": True}, [], "volume-up"),  # held, the volume keeps moving
+    ({"key": "F9"}, [], "mute"),
+    ({"key": "F9", "repeat": True}, [], None),
 ]
 
 
@@ -738,6 +743,129 @@ def case_unusable(args):
                                         "%s to play with the checks' words beside it" % name)
             assert got[1] == "running" and got[3] == want, "%s: %r, the checks say %r" % (name, got, want)
             print("%s plays, and the page says: %s" % (name, got[3].strip()))
+
+
+# Every frame of the stream the page handed to Web Audio since the tap was
+# set, as one run: the stream frame it starts at and its samples.
+TAP = r"""
+(() => {
+  const tap = kelto.sound.tap;
+  if (!tap.length)
+    return null;
+  let at = tap[0][0], n = 0;
+  for (const [from, samples] of tap) {
+    if (from !== at + n / 2)
+      return 'a gap in the handed stream at frame ' + (at + n / 2) + ': the next chunk starts at ' + from;
+    n += samples.length;
+  }
+  const all = new Int16Array(n);
+  n = 0;
+  tap.forEach(([, samples]) => { all.set(samples, n); n += samples.length; });
+  const bytes = new Uint8Array(all.buffer);
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 8192)
+    s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+  return { at, pcm: btoa(s) };
+})()
+"""
+
+# Lets the page sound before any gesture, where a test needs the stream from
+# its start.
+AUTOPLAY = ["--autoplay-policy=no-user-gesture-required"]
+
+
+def track(args, keys, passes):
+    """The replay's sound track of `passes` passes typing keys [(pass, code)]:
+    the samples after the WAV header, little-endian 16-bit stereo."""
+    folder = os.path.join(args.work, "track")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "keys.txt"), "w") as f:
+        f.writelines("%d %d\n" % k for k in keys)
+    rp.subprocess.run([args.replay, "--table", args.dat, "--frames", str(passes), "--keys", "keys.txt", "--wav",
+                       "track.wav"], cwd=folder, check=True, capture_output=True, timeout=120)
+    return open(os.path.join(folder, "track.wav"), "rb").read()[44:]
+
+
+def case_sound(args, quieter=0):
+    # the samples the page hands to Web Audio are the replay's track for the
+    # same keys, scaled by the volume as the window scales what it queues
+    table = Table(args, args.dat)
+    with Page(args, flags=AUTOPLAY) as page:
+        page.open()
+        page.browser.wait("kelto.sound.state === 'running'", 30, "the sound to run")
+        for _ in range(quieter):
+            page.browser.key("F7")
+        page.browser.wait("kelto.sound.volume === %d" % (8 - quieter), 10, "the volume")
+        wait_rest(page, table, "before-space")
+        page.browser.evaluate("kelto.sound.tap = []")
+        k, rows, draws = placed(page, table, lambda: page.browser.key(" "), [(0, SPACE)], 300)
+        got = page.browser.wait_for(TAP, bool, 10, "the handed stream")
+    assert isinstance(got, dict), got
+    want = track(args, [(k, SPACE)], k + 300)
+    if quieter:
+        gain = GAINS[8 - quieter]
+        samples = memoryview(want).cast("h")
+        want = array.array("h", [(v * gain) >> 15 for v in samples]).tobytes()
+    pcm = base64.b64decode(got["pcm"])
+    at = 4 * got["at"]
+    both = min(len(pcm), len(want) - at)
+    assert both >= 4 * 800 * 300, "only %d frames of the page's stream to compare" % (both // 4)
+    same = pcm[:both] == want[at:at + both]
+    if not same:
+        first = next(i for i in range(both) if pcm[i] != want[at + i]) // 4
+        raise AssertionError("the page handed other samples than the replay's track from stream frame %d"
+                             % (got["at"] + first))
+    heard = sum(1 for i in range(0, both, 2) if pcm[i:i + 2] != b"\0\0")
+    assert heard > 1000, "the compared stream is near silent (%d samples not 0)" % heard
+    print("space at pass %d, volume %d: %d frames handed to Web Audio from stream frame %d, the replay's track to"
+          " the sample (%d samples not silent)" % (k, 8 - quieter, both // 4, got["at"], heard))
+
+
+# The gain of each volume step, in 32,768ths: 3 dB a step.
+GAINS = [0, 2896, 4096, 5793, 8192, 11585, 16384, 23170, 32768]
+
+
+def case_sound_quieter(args):
+    # two steps down: the track at half its amplitude, as the window plays it
+    case_sound(args, quieter=2)
+
+
+def case_sound_gesture(args):
+    # no sound before a gesture, and the game does not wait for one
+    with Page(args) as page:
+        page.open()
+        page.wait_pass(120)
+        seen = page.browser.evaluate("({...kelto.sound, tap: null})")
+        assert seen["state"] == "waiting" and seen["handed"] == 0 and seen["rendered"] > 0, \
+            "before any gesture the sound is %r" % seen
+        page.browser.key("s")
+        page.browser.wait("kelto.sound.state === 'running' && kelto.sound.handed > 0", 30, "the sound after a key")
+        # paused, it is silent; going on, it sounds again
+        page.browser.key("p")
+        page.browser.wait("kelto.paused && kelto.sound.state === 'held'", 30, "the sound held in a pause")
+        page.browser.key("p")
+        page.browser.wait("!kelto.paused && kelto.sound.state === 'running'", 30, "the sound after the pause")
+    print("nothing handed to Web Audio in the %d passes before a key, though the game rendered %d frames of its"
+          " stream; running after one, held in a pause" % (120, seen["rendered"]))
+
+
+def case_volume(args):
+    # F7, F8, F9 and the Sound button; the next visit keeps what the player left
+    with Page(args) as page:
+        page.open()
+        for key in ("F7", "F7", "F8"):
+            page.browser.key(key)
+        page.browser.wait("kelto.sound.volume === 7 && document.getElementById('sound').textContent === 'Sound 7/8'",
+                          10, "the volume down two steps and up one")
+        page.browser.key("F9")
+        page.browser.wait("kelto.sound.muted && document.getElementById('sound').textContent === 'Sound off'", 10,
+                          "the sound muted")
+        page.open()
+        page.browser.wait("kelto.sound.muted && kelto.sound.volume === 7", 10, "the volume and mute kept")
+        press(page, "sound")
+        page.browser.wait("!kelto.sound.muted && document.activeElement.id === 'screen'", 10,
+                          "the Sound button to unmute and give the keyboard back")
+    print("F7, F8, F9 and the Sound button set the volume and mute; the next visit keeps them")
 
 
 def main():
