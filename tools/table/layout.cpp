@@ -1,74 +1,14 @@
 // The default table's shapes. The ball collides through seven sample points a
 // side, seen only where a move ends, so every wall is thicker than the fastest
 // fall (about 8 pixels a frame). A ball without sideways speed never starts
-// rolling, so the tops it can fall onto in the playfield are bumper-coded
-// kickers that throw it back into play, and the apron on the way back to the
-// lane steps down once, its riser a kicker facing the lane.
+// rolling, so every top it can fall onto is a bumper-coded slope steeper than
+// one row a column that throws it on towards the lane.
 #include "tools/table/layout.h"
+#include "tools/table/shapes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
-
-struct Pt {
-    float x, y;
-};
-using Poly = std::vector<Pt>;
-
-unsigned char* gcodes;
-unsigned char* gparts;
-
-// Pixel centres inside an even-odd polygon.
-bool inside(const Poly& p, float x, float y)
-{
-    bool in = false;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
-        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
-            in = !in;
-    }
-    return in;
-}
-
-void fillpoly(const Poly& p, unsigned char code, unsigned char part)
-{
-    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const Pt& q : p) {
-        x0 = std::fmin(x0, q.x), x1 = std::fmax(x1, q.x);
-        y0 = std::fmin(y0, q.y), y1 = std::fmax(y1, q.y);
-    }
-    for (int y = std::max(0, (int)y0); y <= std::min(kBoardHeight - 1, (int)y1); y++)
-        for (int x = std::max(0, (int)x0); x <= std::min(kBoardWidth - 1, (int)x1); x++)
-            if (inside(p, (float)x + 0.5f, (float)y + 0.5f)) {
-                gcodes[y * kBoardWidth + x] = code;
-                gparts[y * kBoardWidth + x] = part;
-            }
-}
-
-void fillcircle(float cx, float cy, float r, unsigned char code, unsigned char part)
-{
-    for (int y = std::max(0, (int)(cy - r)); y <= std::min(kBoardHeight - 1, (int)(cy + r)); y++)
-        for (int x = std::max(0, (int)(cx - r)); x <= std::min(kBoardWidth - 1, (int)(cx + r)); x++) {
-            float dx = (float)x + 0.5f - cx, dy = (float)y + 0.5f - cy;
-            if (dx * dx + dy * dy <= r * r) {
-                gcodes[y * kBoardWidth + x] = code;
-                gparts[y * kBoardWidth + x] = part;
-            }
-        }
-}
-
-// A quarter or any arc of points, for curved outlines.
-void arc(Poly& p, float cx, float cy, float r, float a0, float a1, int steps)
-{
-    for (int i = 0; i <= steps; i++) {
-        float a = a0 + (a1 - a0) * (float)i / (float)steps;
-        p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-    }
-}
-
-constexpr float kPi = 3.14159265f;
 
 // Where the apron under the right slingshot steps down to the pocket's level.
 constexpr float kApronStepX = 266;
@@ -102,17 +42,8 @@ void drawplayfield()
 
 }  // namespace
 
-const Bumper kBumpers[] = {
-    {75, 117, 12}, {137, 91, 12}, {246, 152, 12}, {110, 206, 12}, {183, 173, 12}, {249, 240, 12},
-};
-const int kBumperCount = (int)(sizeof kBumpers / sizeof kBumpers[0]);
-
-void drawlayout(unsigned char* codes, unsigned char* parts)
+void drawkelto()
 {
-    gcodes = codes;
-    gparts = parts;
-    std::memset(codes, kWall, kBoardPixels);
-    std::memset(parts, PartWall, kBoardPixels);
     drawplayfield();
 
     // The lane's inner wall. Its top is a kicker leaning down to the playfield,
@@ -136,7 +67,16 @@ void drawlayout(unsigned char* codes, unsigned char* parts)
     fillpoly({{12, 170}, {185, 422}, {171, 422}, {12, 190.4f}}, kBumper, PartSling);
     fillpoly({{281, 280}, {281, 396}, {200, 396}}, kWall, PartWall);
     fillpoly({{281, 280}, {200, 396}, {211, 396}, {281, 296}}, kBumper, PartSling);
+}
 
-    for (int i = 0; i < kBumperCount; i++)
-        fillcircle(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper, (unsigned char)(PartBumper0 + i));
+void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout)
+{
+    std::memset(codes, kWall, kBoardPixels);
+    std::memset(parts, PartWall, kBoardPixels);
+    shapetarget(codes, parts);
+    if (layout == LayoutClassic)
+        drawclassic();
+    else
+        drawkelto();
+    drawbumpers();
 }
