@@ -1,8 +1,10 @@
-// The default table's shapes. The ball collides through seven sample points a
-// side, seen only where a move ends, so every wall is thicker than the fastest
-// fall (about 8 pixels a frame). A ball without sideways speed never starts
-// rolling, so every top it can fall onto is a bumper-coded slope steeper than
-// one row a column that throws it on towards the lane.
+// The default table's shapes: the first table (classic.cpp) with its top-left
+// corner chamfered. The ball collides through seven sample points a side,
+// seen only where a move ends, so every wall is thicker than the fastest fall
+// (about 8 pixels a frame). A ball without sideways speed never starts
+// rolling, so the tops it can fall onto in the playfield are bumper-coded
+// kickers that throw it back into play, and the apron on the way back to the
+// lane steps down once, its riser a kicker facing the lane.
 #include "tools/table/layout.h"
 #include "tools/table/shapes.h"
 
@@ -13,6 +15,11 @@ namespace {
 // Where the apron under the right slingshot steps down to the pocket's level.
 constexpr float kApronStepX = 266;
 
+// Where the arc of the top-left corner ends (a fraction of a half turn) and
+// the chamfer from there meets the ceiling.
+constexpr float kArcEnd = 1.17f;
+constexpr float kChamferX = 50;
+
 // The playfield's free space: cabinet walls all round, the arched top, the
 // launch lane down the right side and its pocket at the foot.
 void drawplayfield()
@@ -21,7 +28,8 @@ void drawplayfield()
     // Top-left corner: steeper than one row a column all the way up to the
     // ceiling, so a ball running left along the top meets it side first and
     // is thrown back; a gentler curve would catch the ball by its top.
-    arc(free, 122, 84.4f, 110, kPi, 1.222f * kPi, 16);
+    arc(free, 122, 84.4f, 110, kPi, kArcEnd * kPi, 16);
+    free.push_back({kChamferX, 14});     // the chamfer
     free.push_back({314, 14});           // ceiling
     free.push_back({314, 455});          // right wall down to the pocket
     free.push_back({293, 455});          // pocket floor
@@ -31,6 +39,18 @@ void drawplayfield()
     free.push_back({185, 422});
     free.push_back({12, 420});
     fillpoly(free, kFree, PartFree);
+
+    // The chamfer and the arc below it are a kicker: a ball that runs up into
+    // the corner and catches there by its top is thrown back down instead of
+    // hanging.
+    Poly corner;
+    arc(corner, 122, 84.4f, 110, (kArcEnd - 0.04f) * kPi, kArcEnd * kPi, 4);
+    corner.push_back({kChamferX, 14});
+    corner.push_back({kChamferX + 8, 14});
+    corner.push_back({kChamferX + 8, 10});
+    corner.push_back({16, 10});
+    corner.push_back({16, corner[0].y});
+    fillpoly(corner, kBumper, PartKicker);
 
     // The apron's riser, a kicker facing the lane: a ball that bounces back
     // out of the pocket, or crawls over the step's edge, is thrown back at the
