@@ -1,5 +1,6 @@
 // The first default table, kept as it was drawn: the recordings and golden
-// traces made on it play on it still. The ball collides through seven sample
+// traces made on it play on it still, and today's table is this one with
+// another top-left corner. The ball collides through seven sample
 // points a side, seen only where a move ends, so every wall is thicker than
 // the fastest fall (about 8 pixels a frame). A ball without sideways speed
 // never starts rolling, so the tops it can fall onto in the playfield are
@@ -13,15 +14,12 @@ namespace {
 // Where the apron under the right slingshot steps down to the pocket's level.
 constexpr float kApronStepX = 266;
 
-// The playfield's free space: cabinet walls all round, the arched top, the
-// launch lane down the right side and its pocket at the foot.
-void drawplayfield()
+// The playfield's free space: cabinet walls all round, the arched top from
+// the top-left corner's outline, the launch lane down the right side and its
+// pocket at the foot.
+void drawplayfield(const Poly& corner)
 {
-    Poly free;
-    // Top-left corner: steeper than one row a column all the way up to the
-    // ceiling, so a ball running left along the top meets it side first and
-    // is thrown back; a gentler curve would catch the ball by its top.
-    arc(free, 122, 84.4f, 110, kPi, 1.222f * kPi, 16);
+    Poly free = corner;
     free.push_back({314, 14});           // ceiling
     free.push_back({314, 455});          // right wall down to the pocket
     free.push_back({293, 455});          // pocket floor
@@ -42,9 +40,9 @@ void drawplayfield()
 
 }  // namespace
 
-void drawclassic()
+void drawfirsttable(const Poly& corner)
 {
-    drawplayfield();
+    drawplayfield(corner);
 
     // The lane's inner wall. Its top is a kicker leaning down to the playfield,
     // which throws a ball landing on it into play; a peak would hold a ball
@@ -67,4 +65,14 @@ void drawclassic()
     fillpoly({{12, 170}, {185, 422}, {171, 422}, {12, 190.4f}}, kBumper, PartSling);
     fillpoly({{281, 280}, {281, 396}, {200, 396}}, kWall, PartWall);
     fillpoly({{281, 280}, {200, 396}, {211, 396}, {281, 296}}, kBumper, PartSling);
+}
+
+void drawclassic()
+{
+    // Top-left corner: steeper than one row a column all the way up to the
+    // ceiling, so a ball running left along the top meets it side first and
+    // is thrown back; a gentler curve would catch the ball by its top.
+    Poly corner;
+    arc(corner, 122, 84.4f, 110, kPi, 1.222f * kPi, 16);
+    drawfirsttable(corner);
 }

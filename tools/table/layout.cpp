@@ -1,10 +1,5 @@
-// The default table's shapes: the first table (classic.cpp) with its top-left
-// corner chamfered. The ball collides through seven sample points a side,
-// seen only where a move ends, so every wall is thicker than the fastest fall
-// (about 8 pixels a frame). A ball without sideways speed never starts
-// rolling, so the tops it can fall onto in the playfield are bumper-coded
-// kickers that throw it back into play, and the apron on the way back to the
-// lane steps down once, its riser a kicker facing the lane.
+// The default table's shapes: the first table (classic.cpp, where the rules
+// its shapes follow are told) with its top-left corner chamfered.
 #include "tools/table/layout.h"
 #include "tools/table/shapes.h"
 
@@ -12,81 +7,32 @@
 
 namespace {
 
-// Where the apron under the right slingshot steps down to the pocket's level.
-constexpr float kApronStepX = 266;
-
 // Where the arc of the top-left corner ends (a fraction of a half turn) and
 // the chamfer from there meets the ceiling.
 constexpr float kArcEnd = 1.17f;
 constexpr float kChamferX = 50;
 
-// The playfield's free space: cabinet walls all round, the arched top, the
-// launch lane down the right side and its pocket at the foot.
-void drawplayfield()
-{
-    Poly free;
-    // Top-left corner: steeper than one row a column all the way up to the
-    // ceiling, so a ball running left along the top meets it side first and
-    // is thrown back; a gentler curve would catch the ball by its top.
-    arc(free, 122, 84.4f, 110, kPi, kArcEnd * kPi, 16);
-    free.push_back({kChamferX, 14});     // the chamfer
-    free.push_back({314, 14});           // ceiling
-    free.push_back({314, 455});          // right wall down to the pocket
-    free.push_back({293, 455});          // pocket floor
-    free.push_back({293, 438});          // pocket step
-    free.push_back({kApronStepX, 438});  // apron, its lower step
-    free.push_back({kApronStepX, 422});  // and the upper one
-    free.push_back({185, 422});
-    free.push_back({12, 420});
-    fillpoly(free, kFree, PartFree);
-
-    // The chamfer and the arc below it are a kicker: a ball that runs up into
-    // the corner and catches there by its top is thrown back down instead of
-    // hanging.
-    Poly corner;
-    arc(corner, 122, 84.4f, 110, (kArcEnd - 0.04f) * kPi, kArcEnd * kPi, 4);
-    corner.push_back({kChamferX, 14});
-    corner.push_back({kChamferX + 8, 14});
-    corner.push_back({kChamferX + 8, 10});
-    corner.push_back({16, 10});
-    corner.push_back({16, corner[0].y});
-    fillpoly(corner, kBumper, PartKicker);
-
-    // The apron's riser, a kicker facing the lane: a ball that bounces back
-    // out of the pocket, or crawls over the step's edge, is thrown back at the
-    // lane instead of lying still on the apron. Its top rows are plain wall, so
-    // a ball landing on the edge is not thrown straight up.
-    fillpoly({{kApronStepX - 2, 424}, {kApronStepX, 424}, {kApronStepX, 438}, {kApronStepX - 2, 438}}, kBumper,
-             PartPost);
-}
-
 }  // namespace
 
 void drawkelto()
 {
-    drawplayfield();
+    // The top-left corner: the first table's arc, steeper than one row a
+    // column, up to a chamfer. The chamfer and the arc below it are a kicker:
+    // a ball that runs up into the corner and catches there by its top is
+    // thrown back down instead of hanging.
+    Poly outline;
+    arc(outline, 122, 84.4f, 110, kPi, kArcEnd * kPi, 16);
+    outline.push_back({kChamferX, 14});
+    drawfirsttable(outline);
 
-    // The lane's inner wall. Its top is a kicker leaning down to the playfield,
-    // which throws a ball landing on it into play; a peak would hold a ball
-    // kicked up and back onto it for ever. Its foot is level, as is the
-    // underside of the right slingshot before it: a ceiling sloping gently
-    // down in front of a ball running along under it catches the ball by its
-    // top, a level one does not.
-    fillpoly({{281, 175}, {293, 159}, {293, 396}, {281, 396}}, kWall, PartWall);
-    fillpoly({{281, 175}, {293, 159}, {293, 167}, {281, 183}}, kBumper, PartPost);
-
-    // Deflector over the lane: its face leans a fifth of a column a row, so a
-    // rising ball meets it with its right side first and is thrown left.
-    fillpoly({{314, 120}, {314, 13}, {292.6f, 13}}, kBumper, PartKicker);
-
-    // The funnel: the left slingshot throws the ball right along the apron,
-    // the right one, over the apron's last stretch, throws it back left into
-    // the left one's reach. Both faces are steeper than one row a column, so
-    // a ball falling onto them touches side first and is thrown sideways.
-    fillpoly({{12, 170}, {185, 422}, {12, 422}}, kWall, PartWall);
-    fillpoly({{12, 170}, {185, 422}, {171, 422}, {12, 190.4f}}, kBumper, PartSling);
-    fillpoly({{281, 280}, {281, 396}, {200, 396}}, kWall, PartWall);
-    fillpoly({{281, 280}, {200, 396}, {211, 396}, {281, 296}}, kBumper, PartSling);
+    Poly kicker;
+    arc(kicker, 122, 84.4f, 110, (kArcEnd - 0.04f) * kPi, kArcEnd * kPi, 4);
+    kicker.push_back({kChamferX, 14});
+    kicker.push_back({kChamferX + 8, 14});
+    kicker.push_back({kChamferX + 8, 10});
+    kicker.push_back({16, 10});
+    kicker.push_back({16, kicker[0].y});
+    fillpoly(kicker, kBumper, PartKicker);
 }
 
 void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout)

@@ -23,6 +23,9 @@ void arc(Poly& p, float cx, float cy, float r, float a0, float a1, int steps);
 // The six round bumpers, the same on every layout.
 void drawbumpers();
 
-// The layouts' own shapes, drawn over a board of wall.
+// The layouts' own shapes, drawn over a board of wall: the first table's
+// with a top-left corner of the caller's outline (its points from the left
+// wall to the ceiling), the first table itself, and today's.
+void drawfirsttable(const Poly& corner);
 void drawclassic();
 void drawkelto();
