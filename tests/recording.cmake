@@ -12,15 +12,15 @@ if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
   endforeach()
 endif()
 
-# The shelf: games recorded in the window on the default table, each with the
-# trace kelto-replay gave for it. A change that moves one float of one frame
-# fails here.
+# The shelf: games recorded in the window on the first default table (drawn
+# by maketable --layout classic), each with the trace kelto-replay gave for
+# it. A change that moves one float of one frame fails here.
 if(TARGET kelto-replay AND TARGET table)
   file(GLOB SHELF CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/recordings/*.txt)
   foreach(recording ${SHELF})
     get_filename_component(name ${recording} NAME_WE)
     add_test(NAME shelf_${name}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/recordings/check.py
-                     $<TARGET_FILE:kelto-replay> ${CMAKE_BINARY_DIR}/kelto.dat ${recording})
+                     $<TARGET_FILE:kelto-replay> ${CMAKE_BINARY_DIR}/kelto-classic.dat ${recording})
   endforeach()
 endif()

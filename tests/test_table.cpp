@@ -184,23 +184,25 @@ TEST_P(Launches, ComeBackToTheLaneFootAndLaunchAgain)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Launches,
-    testing::Values(Launch{"Space", {{10, 32}}}, Launch{"SpaceLater", {{20, 32}}},
-                    Launch{"TwoSpaces", {{10, 32}, {11, 32}}}, Launch{"ThreeSpaces", {{10, 32}, {11, 32}, {12, 32}}},
-                    Launch{"HeldSpace", {{10, 32}, {11, 32}, {12, 32}, {13, 32}, {14, 32}, {15, 32}}},
-                    Launch{"SpaceThenA", {{10, 32}, {150, 97}}}, Launch{"SpaceThenD", {{10, 32}, {150, 100}}},
-                    Launch{"SpaceThenDThenA", {{10, 32}, {90, 97}, {200, 100}}},
-                    Launch{"SpaceThenEarlyD", {{10, 32}, {60, 100}}}, Launch{"SpaceThenS", {{10, 32}, {400, 115}}},
-                    Launch{"SpaceAgainInFlight", {{10, 32}, {60, 32}, {500, 100}}},
-                    Launch{"SpaceWithCameraKeys", {{10, 32}, {30, 45}, {400, 43}}},
-                    // These once left the ball hanging by its top under the
-                    // right slingshot's point, or held on the lane wall's post.
-                    Launch{"SpacesApart", {{12, 32}, {15, 32}, {16, 32}, {19, 32}, {22, 32}}},
-                    Launch{"SpaceThenQuickD", {{21, 32}, {54, 100}}}, Launch{"SpaceThenLateA", {{69, 32}, {241, 97}}},
-                    // These once left the ball lying still on the apron
-                    // under the right slingshot, short of the pocket.
-                    Launch{"SpaceThenAOnTheApron", {{18, 32}, {395, 97}}},
-                    Launch{"SpaceThenDOnTheApron", {{5, 32}, {303, 100}}},
-                    Launch{"SpacesThenSOnTheApron", {{19, 32}, {88, 32}, {599, 115}}}),
+    testing::Values(
+        Launch{"Space", {{10, 32}}}, Launch{"SpaceLater", {{20, 32}}}, Launch{"TwoSpaces", {{10, 32}, {11, 32}}},
+        Launch{"ThreeSpaces", {{10, 32}, {11, 32}, {12, 32}}},
+        Launch{"HeldSpace", {{10, 32}, {11, 32}, {12, 32}, {13, 32}, {14, 32}, {15, 32}}},
+        Launch{"SpaceThenA", {{10, 32}, {150, 97}}}, Launch{"SpaceThenD", {{10, 32}, {150, 100}}},
+        Launch{"SpaceThenDThenA", {{10, 32}, {90, 97}, {200, 100}}}, Launch{"SpaceThenEarlyD", {{10, 32}, {60, 100}}},
+        Launch{"SpaceThenS", {{10, 32}, {400, 115}}}, Launch{"SpaceAgainInFlight", {{10, 32}, {60, 32}, {500, 100}}},
+        Launch{"SpaceWithCameraKeys", {{10, 32}, {30, 45}, {400, 43}}},
+        // These once left the ball hanging by its top under the
+        // right slingshot's point, or held on the lane wall's post.
+        Launch{"SpacesApart", {{12, 32}, {15, 32}, {16, 32}, {19, 32}, {22, 32}}},
+        Launch{"SpaceThenQuickD", {{21, 32}, {54, 100}}}, Launch{"SpaceThenLateA", {{69, 32}, {241, 97}}},
+        // These once left the ball lying still on the apron
+        // under the right slingshot, short of the pocket.
+        Launch{"SpaceThenAOnTheApron", {{18, 32}, {395, 97}}}, Launch{"SpaceThenDOnTheApron", {{5, 32}, {303, 100}}},
+        Launch{"SpacesThenSOnTheApron", {{19, 32}, {88, 32}, {599, 115}}},
+        // This once left the ball hanging by its top in the
+        // top-left corner, before the corner had its chamfer.
+        Launch{"SpacesAndSIntoTheTopLeftCorner", {{16, 32}, {17, 32}, {246, 32}, {246, 115}, {365, 115}, {414, 32}}}),
     [](const testing::TestParamInfo<Launch>& launch) { return std::string(launch.param.name); });
 
 // The archive's members, read the way the game reads them.

@@ -54,13 +54,18 @@ bool savepicture(const unsigned char* pixels, const unsigned char* pal, const st
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: maketable OUT.dat\n");
+    // --layout classic draws the first default table, which the shelf's
+    // recordings were made on.
+    TableLayout layout = LayoutDefault;
+    if (argc == 4 && std::string(argv[1]) == "--layout" && std::string(argv[2]) == "classic")
+        layout = LayoutClassic;
+    else if (argc != 2) {
+        std::fprintf(stderr, "usage: maketable [--layout classic] OUT.dat\n");
         return 2;
     }
-    std::string out = argv[1];
+    std::string out = argv[argc - 1];
     static unsigned char codes[kBoardPixels], parts[kBoardPixels], board[kBoardPixels];
-    drawlayout(codes, parts);
+    drawlayout(codes, parts, layout);
     paintboard(codes, parts, board);
 
     unsigned char pal[768], objpal[768], ballbitmap[kBallBitmapSize];

@@ -29,9 +29,10 @@ def main():
     with open(dat, "rb") as f:
         crc = zlib.crc32(f.read())
     if tablecrc(recording) != crc:
-        sys.exit("%s was recorded on another table (CRC-32 %08x, the default table is now %08x): if the "
+        sys.exit("%s was recorded on another table (CRC-32 %08x, %s is %08x): if the "
                  "table was meant to change, make the shelf's traces again with tests/recordings/make.py "
-                 "--traces, or record the games afresh" % (name, tablecrc(recording) or 0, crc))
+                 "--traces, or record the games afresh"
+                 % (name, tablecrc(recording) or 0, os.path.basename(dat), crc))
     folder = tempfile.mkdtemp()
     try:
         shutil.copy(dat, os.path.join(folder, "kelto.dat"))

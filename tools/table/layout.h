@@ -29,5 +29,9 @@ extern const int kBumperCount;
 constexpr int kLaneFootX = 301;
 constexpr int kLaneFootY = 442;
 
+// Today's table, and the first one, on which the recordings and golden traces
+// of the shelf were made.
+enum TableLayout { LayoutDefault, LayoutClassic };
+
 // Fills codes and parts (kBoardPixels bytes each).
-void drawlayout(unsigned char* codes, unsigned char* parts);
+void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout);
