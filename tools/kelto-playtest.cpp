@@ -1,7 +1,6 @@
 // kelto-playtest: plays a table headless with the game's own rules, many
 // seeded launches over every core, and reports where the balls went, where
 // they stuck, where they passed through walls and what they hit.
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
+#include "base/system.h"
 #include "game/kelto.h"
 #include "game/tablesearch.h"
 #include "platform/headless.h"
@@ -99,13 +99,12 @@ void writable(const std::string& path)
 
 settings readargs(int argc, char** argv)
 {
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    given.plan.jobs = cores > 0 ? (int)cores : 1;
+    given.plan.jobs = sys_cpus();
     readcmdline(kCommand, argc, argv);
     settings s = given;
     if (s.plan.jobs > s.plan.launches)
         s.plan.jobs = (int)s.plan.launches;
-    s.plan.progress = isatty(2) == 1;
+    s.plan.progress = sys_stderr_terminal();
     return s;
 }
 
@@ -113,6 +112,7 @@ settings readargs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     settings s = readargs(argc, argv);
     for (const std::string& out : {s.heatmap, s.json})
         if (!out.empty())

@@ -106,7 +106,12 @@ void sdl_volume_down();
 void sdl_volume_up();
 void sdl_toggle_mute();
 
-// signals.cpp: Ctrl-C and SIGTERM while the window is open.
+// machine_posix.cpp, machine_windows.cpp: what the machine offers the
+// renderers, asked of the system the window is on.
+sdl_machine sdl_look_at_machine(SDL_Window* window);
+
+// signals_posix.cpp, signals_windows.cpp: Ctrl-C and SIGTERM while the window is
+// open.
 void sdl_catch_signals();
 void sdl_release_signals();
 // True once after a stop signal arrived.

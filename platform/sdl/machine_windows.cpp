@@ -1,0 +1,18 @@
+// What a Windows machine offers SDL's renderers: its own drivers always
+// have an accelerated one (Direct3D), so only the OpenGL variable is asked.
+#include "platform/sdl/backend.h"
+
+#include "platform/sdl/sdl.h"
+
+#include <cstdlib>
+#include <cstring>
+
+sdl_machine sdl_look_at_machine(SDL_Window*)
+{
+    sdl_machine m = {};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.video_driver = driver ? driver : "";
+    const char* soft = getenv("LIBGL_ALWAYS_SOFTWARE");
+    m.gl_forced_software = soft && *soft && std::strcmp(soft, "0") != 0;
+    return m;
+}

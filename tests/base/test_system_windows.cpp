@@ -1,0 +1,70 @@
+// The Windows twin's paths and folders: a drive letter or a share is a root
+// and never split, the settings under the roaming application data.
+#include "base/system.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/folders.h"
+#include "game/tablesearch.h"
+
+namespace {
+
+TEST(SystemWindows, ADriveOrAShareIsARoot)
+{
+    struct Case {
+        const char* path;
+        size_t root;
+    };
+    const Case cases[] = {{"C:\\Games", 3}, {"c:/games", 3}, {"C:games", 0}, {"\\\\srv\\share\\t", 12},
+                          {"\\Games", 0},   {"Games", 0},    {"", 0},        {"//srv/share", 11}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(sys_root_length(c.path), c.root) << c.path;
+        EXPECT_EQ(sys_absolute(c.path), c.root > 0) << c.path;
+    }
+}
+
+struct Env {
+    const char* name;
+    const char* value;
+};
+const Env* given = nullptr;
+const char* lookup(const char* name)
+{
+    for (const Env* e = given; e && e->name; e++)
+        if (std::strcmp(e->name, name) == 0)
+            return e->value;
+    return nullptr;
+}
+
+TEST(SystemWindows, TheSettingsGoUnderTheRoamingData)
+{
+    struct Case {
+        const char* name;
+        Env env[3];
+        const char* config;
+    };
+    const Case cases[] = {
+        {"APPDATA", {{"APPDATA", "C:\\Users\\p\\AppData\\Roaming"}, {nullptr, nullptr}}, "C:/Users/p/AppData/Roaming"},
+        {"only the profile", {{"USERPROFILE", "D:\\p\\"}, {nullptr, nullptr}}, "D:/p/AppData/Roaming"},
+        {"a relative APPDATA",
+         {{"APPDATA", "Roaming"}, {"USERPROFILE", "C:\\p"}, {nullptr, nullptr}},
+         "C:/p/AppData/Roaming"},
+        {"nothing", {{nullptr, nullptr}}, ""},
+    };
+    for (const Case& c : cases) {
+        given = c.env;
+        EXPECT_EQ(config_home(lookup), c.config) << c.name;
+    }
+}
+
+TEST(SystemWindows, TheTableIsLookedForBesideTheProgram)
+{
+    given = nullptr;
+    const std::vector<std::string> paths = tablesearchpath(lookup, "C:/Games/Kelto");
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back(), "C:/Games/Kelto/kelto.dat");
+}
+
+}  // namespace
