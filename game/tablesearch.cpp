@@ -58,7 +58,7 @@ std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const 
 
     std::vector<std::string> paths = {kTable};
     for (const std::string& folder : folders)
-        paths.push_back(tidy(folder + "/kelto/" + kTable));
+        paths.push_back(tidy(folder + "/" + kOurFolder + "/" + kTable));
     if (sys_absolute(exedir.c_str()))
         paths.push_back(tidy(exedir + "/" KELTO_DATA_FROM_BIN "/" + kTable));
     std::vector<std::string> unique;

@@ -25,6 +25,8 @@ std::string under_home(const char* (*env)(const char*), const char* variable, co
 
 }  // namespace
 
+const char kOurFolder[] = "kelto";
+
 std::string home_folder(const char* (*env)(const char*)) { return absolute(env("HOME")); }
 
 std::string config_home(const char* (*env)(const char*)) { return under_home(env, "XDG_CONFIG_HOME", "/.config"); }

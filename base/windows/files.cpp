@@ -31,6 +31,15 @@ int move_errno(DWORD error)
     }
 }
 
+// A path with '/' between its names, as the program joins them.
+std::string slashed(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return path;
+}
+
 }  // namespace
 
 bool sys_stat(const char* path, sys_file* out)
@@ -141,10 +150,7 @@ std::string sys_exe_folder()
     if (n == 0 || n >= buf.size())
         return std::string();
     buf.resize(n);
-    std::string exe = narrow(buf.c_str());
-    for (char& c : exe)
-        if (c == '\\')
-            c = '/';
+    std::string exe = slashed(narrow(buf.c_str()));
     return exe.substr(0, exe.rfind('/'));
 }
 
@@ -155,7 +161,7 @@ std::string sys_current_folder()
     if (n == 0 || GetCurrentDirectoryW(n, &buf[0]) == 0)
         return ".";
     buf.resize(wcslen(buf.c_str()));
-    return narrow(buf.c_str());
+    return slashed(narrow(buf.c_str()));
 }
 
 std::string sys_scratch(const void* bytes, size_t size, int* handle)

@@ -37,6 +37,8 @@ std::string under_home(const char* (*env)(const char*), const char* variable, co
 
 }  // namespace
 
+const char kOurFolder[] = "Kelto";
+
 std::string home_folder(const char* (*env)(const char*)) { return absolute(env("USERPROFILE")); }
 
 std::string config_home(const char* (*env)(const char*)) { return under_home(env, "APPDATA", "/AppData/Roaming"); }

@@ -1,6 +1,6 @@
 // What a POSIX machine offers SDL's renderers: a device node of the kernel's
 // graphics drivers, and under X a server that lets clients render on it
-// directly.
+// directly; and the size of a window as the X server has it.
 #include "platform/sdl/backend.h"
 
 #include "platform/sdl/sdl.h"
@@ -80,4 +80,28 @@ sdl_machine sdl_look_at_machine(SDL_Window* window)
     const char* soft = getenv("LIBGL_ALWAYS_SOFTWARE");
     m.gl_forced_software = soft && *soft && std::strcmp(soft, "0") != 0;
     return m;
+}
+
+// The window's size as the X server has it; false where that cannot be
+// asked (another window system, or no Xlib to ask with).
+bool sdl_real_window_size(SDL_Window* window, int* w, int* h)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    typedef Status (*getgeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static getgeometry xgetgeometry = [] {
+        void* xlib = SDL_LoadObject("libX11.so.6");
+        return xlib ? (getgeometry)SDL_LoadFunction(xlib, "XGetGeometry") : nullptr;
+    }();
+    Window root;
+    int x, y;
+    unsigned rw, rh, border, depth;
+    if (!xgetgeometry ||
+        !xgetgeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh, &border, &depth))
+        return false;
+    *w = (int)rw;
+    *h = (int)rh;
+    return true;
 }

@@ -59,12 +59,13 @@ TEST(SystemWindows, TheSettingsGoUnderTheRoamingData)
     }
 }
 
-TEST(SystemWindows, TheTableIsLookedForBesideTheProgram)
+TEST(SystemWindows, TheTableIsLookedForHereInTheLocalDataAndBesideTheProgram)
 {
-    given = nullptr;
-    const std::vector<std::string> paths = tablesearchpath(lookup, "C:/Games/Kelto");
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.back(), "C:/Games/Kelto/kelto.dat");
+    const Env env[] = {{"LOCALAPPDATA", "C:\\Users\\p\\AppData\\Local"}, {nullptr, nullptr}};
+    given = env;
+    const std::vector<std::string> want = {"kelto.dat", "C:/Users/p/AppData/Local/Kelto/kelto.dat",
+                                           "C:/Games/Kelto/kelto.dat"};
+    EXPECT_EQ(tablesearchpath(lookup, "C:/Games/Kelto/../Kelto"), want);
 }
 
 }  // namespace
