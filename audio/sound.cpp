@@ -11,17 +11,17 @@ std::vector<int16_t> sounds[kSounds];
 bool running = false;
 long retrace = -1;  // the retrace now; -1 before the first of the clock
 long palette_loads = 0;
-long handed = 0;  // frames handed out so far
+int64_t handed = 0;  // frames handed out so far: past 2^31 in 12.4 hours
 sound_taker taker = nullptr;
 int volume = kVolumeSteps;
 bool muted = false;
 
 // Renders and hands out the stream up to frame end.
-void hand_out(long end)
+void hand_out(int64_t end)
 {
     static int16_t chunk[2 * 1024];
     while (handed < end) {
-        const long n = std::min(end - handed, 1024L);
+        const long n = (long)std::min<int64_t>(end - handed, 1024);
         mix_render(chunk, n);
         if (taker)
             taker(chunk, n);
@@ -32,7 +32,7 @@ void hand_out(long end)
 }  // namespace
 
 // 48,000 / 59.94 = 800,000 / 999.
-long sound_frame_of(long r) { return (long)((int64_t)r * 800000 / 999); }
+int64_t sound_frame_of(long r) { return (int64_t)r * 800000 / 999; }
 
 void sound_set(int id, std::vector<int16_t> frames)
 {

@@ -12,8 +12,9 @@
 
 enum sound_id { sound_bumper, sound_wall, sound_launch, sound_nudge, kSounds };
 
-// Stream frames from the first retrace of the clock to the start of retrace r.
-long sound_frame_of(long retrace);
+// Stream frames from the first retrace of the clock to the start of retrace
+// r: 64 bits, since they pass 2^31 after 12.4 hours of play.
+int64_t sound_frame_of(long retrace);
 
 // The sound for an event, as 48 kHz stereo frames (interleaved); empty makes
 // the event silent.

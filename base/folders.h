@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// Our own folder's name inside the player's folders: "kelto", as the
+// desktop's programs name theirs; "Kelto" on Windows.
+extern const char kOurFolder[];
+
 // The environment of the process.
 const char* process_env(const char* name);
 

@@ -1,37 +1,11 @@
 #include "base/readfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/system.h"
 
 #include <cerrno>
 #include <cstring>
 
-FILE* open_plain(const char* path)
-{
-    // O_NONBLOCK so that a named pipe with no writer does not hold the open;
-    // a plain file reads the same either way, but the flag goes again so
-    // that nothing later sees it.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat st;
-    int err = 0;
-    if (fstat(fd, &st) != 0)
-        err = errno;
-    else if (!S_ISREG(st.st_mode))
-        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    int flags = err ? -1 : fcntl(fd, F_GETFL);
-    if (!err && (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1))
-        err = errno;
-    FILE* fp = err ? nullptr : fdopen(fd, "rb");
-    if (!fp) {
-        err = err ? err : errno;
-        close(fd);
-        errno = err;
-    }
-    return fp;
-}
+FILE* open_plain(const char* path) { return sys_open_plain(path); }
 
 const char* read_failure(int err)
 {

@@ -76,7 +76,7 @@ void BM_RetraceToDevice(benchmark::State& state)
             }
             const int64_t at = retrace_now();  // just after the retrace began
             // The frames queued behind the sound's first one: this retrace's.
-            const long behind = sound_frame_of(r + 1) - sound_frame_of(r);
+            const long behind = (long)(sound_frame_of(r + 1) - sound_frame_of(r));
             while (sdl_sound_queued() >= behind && retrace_now() - at < 200000000)
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             ms.push_back((double)(retrace_now() - at) / 1e6);

@@ -1,6 +1,8 @@
 // Reading argv and printing --help from a command's table.
 #include "cmdline/cmdline.h"
 
+#include "base/system.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -81,9 +83,10 @@ void entry(FILE* out, const std::string& term, const char* text)
 void cliinfo(const clicommand& cmd, const char* arg)
 {
     const std::string a = arg;
-    if (a == "--help" || a == "-h")
+    if (a == "--help" || a == "-h") {
+        sys_person_reads_stdout();
         printhelp(cmd, stdout);
-    else if (a == "--manual")
+    } else if (a == "--manual")
         printmanual(cmd, stdout);
     else if (a == "--version")
         std::printf("%s %s\n", cmd.name, KELTO_VERSION);

@@ -48,7 +48,7 @@ bool read_file(const std::string& path, std::string* text, bool* missing, std::s
 std::string settings_folder()
 {
     std::string config = config_home(process_env);
-    return config.empty() ? config : config + "/kelto";
+    return config.empty() ? config : config + "/" + kOurFolder;
 }
 
 std::string settings_path()

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/system.h"
 #include "data/wad.h"
 #include "platform/modex.h"
 
@@ -51,10 +52,10 @@ constexpr size_t kRunSlack = 64;
 bool skipline(FILE* fp, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
-        int byte = getc_unlocked(fp);
+        int byte = sys_getc(fp);
         if (byte < 0)
             return false;
-        if (byte >= 192 && getc_unlocked(fp) < 0)
+        if (byte >= 192 && sys_getc(fp) < 0)
             return false;
         linepos += byte >= 192 ? byte - 192 : 1;
     }
@@ -70,14 +71,14 @@ bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long 
 {
     long long linepos = 0;
     while (linepos < width) {
-        int byte = getc_unlocked(fp);
+        int byte = sys_getc(fp);
         if (byte < 192) {
             if (byte < 0)
                 return false;
             line[linepos++] = (unsigned char)byte;
             continue;
         }
-        int code = getc_unlocked(fp);
+        int code = sys_getc(fp);
         if (code < 0)
             return false;
         memset(line + linepos, code, kRunSlack);
@@ -108,7 +109,7 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
         fclose(fp);
         return 0;
     }
-    flockfile(fp);
+    sys_lock(fp);
     bool whole = true;
     for (long long i = 0; whole && i < size.height; ++i)
         whole = skipline(fp, 0, size.totalbps);
@@ -123,7 +124,7 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
         if (whole)
             x_put_row(0, y, page, line, size.width);
     }
-    funlockfile(fp);
+    sys_unlock(fp);
     fclose(fp);
     free(line);
     return whole ? 1 : 0;
@@ -151,14 +152,14 @@ unsigned char* PCXtoPBM(const char* wadfilename, const char* filename)
     pbm[0] = (unsigned char)(width / 4);
     pbm[1] = (unsigned char)height;
     unsigned char line[252 + kRunSlack];
-    flockfile(fp);
+    sys_lock(fp);
     bool whole = true;
     for (int i = 0; whole && i < height; ++i) {
         whole = decodeline(fp, line, width, size.totalbps);
         for (int p = 0; whole && p < width; ++p)
             pbm[2 + (p % 4) * plane + i * (width / 4) + p / 4] = line[p];
     }
-    funlockfile(fp);
+    sys_unlock(fp);
     fclose(fp);
     if (!whole) {
         free(pbm);

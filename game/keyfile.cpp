@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -18,9 +17,9 @@ constexpr size_t kLongestKeyText = 200;
 constexpr size_t kLongestComment = 512;
 constexpr size_t kLongestLine = 65536;
 
-// A run of at most 13 decimal digits that fits a long; false for anything
-// else (signs, spaces, hex).
-bool digits(const std::string& s, long* out)
+// A run of at most 13 decimal digits, in 64 bits whatever a long holds (32
+// bits on Windows); false for anything else (signs, spaces, hex).
+bool digits(const std::string& s, long long* out)
 {
     if (s.empty() || s.size() > 13)
         return false;
@@ -30,9 +29,7 @@ bool digits(const std::string& s, long* out)
             return false;
         v = v * 10 + (ch - '0');
     }
-    if (v > LONG_MAX)
-        return false;
-    *out = (long)v;
+    *out = v;
     return true;
 }
 
@@ -100,7 +97,7 @@ std::string parsekey(const std::string& text, long lastframe, long lastline, rec
     *iskey = !w.empty();
     if (w.empty())
         return "";
-    long frame, code;
+    long long frame, code;
     if (w.size() != 2 || !digits(w[0], &frame) || !digits(w[1], &code))
         return "expected 'FRAME CODE', two whole numbers";
     if (frame < 1 || frame > kLastPass)
@@ -110,7 +107,7 @@ std::string parsekey(const std::string& text, long lastframe, long lastline, rec
     if (frame < lastframe)
         return "frame " + w[0] + " comes before frame " + std::to_string(lastframe) + " of line " +
                std::to_string(lastline);
-    out->keys.push_back(keyline{frame, (int)code});
+    out->keys.push_back(keyline{(long)frame, (int)code});
     return "";
 }
 
@@ -123,7 +120,7 @@ bool readrecording(FILE* in, const char* name, recording* rec, std::string* why,
     long lastframe = 1, lastline = 0;
     bool toolong;
     for (long n = 1; readline(in, &text, &comment, &toolong); n++) {
-        bool iskey;
+        bool iskey = false;
         std::string wrong =
             toolong ? "line too long for 'FRAME CODE'" : parsekey(text, lastframe, lastline, rec, &iskey);
         if (!wrong.empty()) {

@@ -1,3 +1,4 @@
+#include "base/system.h"
 #include "game/kelto.h"
 #include "game/options.h"
 #include "game/recording.h"
@@ -27,6 +28,7 @@ void openrecordings()
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     readoptions(argc, argv);
     if (resetarg)
         return settings_reset(stdout, stderr) ? 0 : 1;

@@ -4,12 +4,10 @@
 #include "game/recording.h"
 
 #include "base/crc32.h"
+#include "base/system.h"
 #include "platform/modex.h"
 #include "platform/screenshotkey.h"
 #include "platform/keyqueue.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -17,8 +15,8 @@
 
 namespace {
 
-int recfd = -1;     // the recording being written
-off_t written = 0;  // its bytes up to the end of its last whole line
+int recfd = -1;       // the recording being written
+int64_t written = 0;  // its bytes up to the end of its last whole line
 std::string outname;
 bool writefailed = false;
 long shownpass = 0;   // the pass whose picture its key check saw on screen
@@ -47,23 +45,23 @@ void put(const std::string& line)
     size_t done = 0;
     int err = 0;
     while (done < line.size() && !err) {
-        ssize_t n = write(recfd, line.data() + done, line.size() - done);
+        long long n = sys_write(recfd, line.data() + done, line.size() - done);
         if (n > 0)
             done += (size_t)n;
         else if (n == 0 || errno != EINTR)
             err = n == 0 ? ENOSPC : errno;
     }
     if (!err) {
-        written += (off_t)done;
+        written += (int64_t)done;
         return;
     }
     std::fprintf(stderr,
                  "Kelto: the recording %s could not be written (%s): it keeps what was written, the game goes on "
                  "without it and ends with status 1 to say so\n",
                  outname.c_str(), std::strerror(err));
-    if (ftruncate(recfd, written) != 0)
+    if (sys_truncate(recfd, written) != 0)
         std::fprintf(stderr, "Kelto: %s may end in half a line\n", outname.c_str());
-    close(recfd);
+    sys_close(recfd);
     recfd = -1;
     writefailed = true;
 }
@@ -101,7 +99,7 @@ std::string header()
     }
     std::time_t now = std::time(nullptr);
     std::tm utc;
-    if (!gmtime_r(&now, &utc) || !std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc))
+    if (!sys_utc(now, &utc) || !std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", &utc))
         std::strcpy(date, "unknown");
     return std::string("# Kelto recording: lines FRAME CODE, each code typed just before the key check of "
                        "pass FRAME\n") +
@@ -126,7 +124,7 @@ void recordtaken(long pass)
 
 bool recordopen(const char* path, std::string* why)
 {
-    recfd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    recfd = sys_create_fd(path, 0644);
     if (recfd < 0) {
         *why = errno == EEXIST ? std::string(path) + " already exists: a recording never overwrites a file"
                                : std::string("cannot make ") + path + ": " + std::strerror(errno);
@@ -138,7 +136,7 @@ bool recordopen(const char* path, std::string* why)
     put(header());
     if (recfd < 0) {
         *why = std::string("cannot write ") + path;
-        unlink(path);
+        sys_remove(path);
         return false;
     }
     shownpass = 0;
@@ -160,7 +158,7 @@ bool recordingend()
     on_screenshot = nullptr;
     democlose();
     if (recfd >= 0)
-        close(recfd);
+        sys_close(recfd);
     recfd = -1;
     bool ok = !writefailed;
     writefailed = false;

@@ -2,10 +2,8 @@
 #include "game/tablesearch.h"
 
 #include "base/folders.h"
+#include "base/system.h"
 #include "game/kelto.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,11 +13,12 @@ namespace {
 const char kTable[] = "kelto.dat";
 
 // Lexically tidied: "/usr/bin/../share" is "/usr/share", so that one place
-// reached two ways is tried once.
+// reached two ways is tried once. The root ("/", "C:/") stays as it is.
 std::string tidy(const std::string& path)
 {
+    const size_t root = sys_root_length(path);
     std::vector<std::string> parts;
-    size_t start = 0;
+    size_t start = root;
     while (start <= path.size()) {
         size_t end = std::min(path.find('/', start), path.size());
         std::string part = path.substr(start, end - start);
@@ -31,28 +30,18 @@ std::string tidy(const std::string& path)
         }
         start = end + 1;
     }
-    std::string out;
-    for (const std::string& p : parts)
-        out += "/" + p;
-    return out.empty() ? "/" : out;
-}
-
-std::string exefolder()
-{
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return std::string();
-    std::string exe(buf, (size_t)n);
-    return exe.substr(0, exe.rfind('/'));
+    std::string out = path.substr(0, root);
+    for (size_t i = 0; i < parts.size(); i++)
+        out += (i ? "/" : "") + parts[i];
+    return out;
 }
 
 bool opens(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    sys_file st;
+    if (!sys_stat(path.c_str(), &st) || st.kind != sys_plain)
         return false;
-    FILE* fp = std::fopen(path.c_str(), "rb");
+    FILE* fp = sys_fopen(path.c_str(), "rb");
     if (fp)
         std::fclose(fp);
     return fp != nullptr;
@@ -69,8 +58,8 @@ std::vector<std::string> tablesearchpath(const char* (*env)(const char*), const 
 
     std::vector<std::string> paths = {kTable};
     for (const std::string& folder : folders)
-        paths.push_back(tidy(folder + "/kelto/" + kTable));
-    if (!exedir.empty() && exedir[0] == '/')
+        paths.push_back(tidy(folder + "/" + kOurFolder + "/" + kTable));
+    if (sys_absolute(exedir.c_str()))
         paths.push_back(tidy(exedir + "/" KELTO_DATA_FROM_BIN "/" + kTable));
     std::vector<std::string> unique;
     for (const std::string& p : paths)
@@ -83,7 +72,7 @@ void findtable(const char* given, const char* program)
 {
     static std::string found;
     std::vector<std::string> tried =
-        given ? std::vector<std::string>{given} : tablesearchpath(process_env, exefolder());
+        given ? std::vector<std::string>{given} : tablesearchpath(process_env, sys_exe_folder());
     if (given)
         tablepath = given;  // never another table in its place
     for (const std::string& path : tried)

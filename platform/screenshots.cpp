@@ -4,11 +4,9 @@
 
 #include "base/atomicfile.h"
 #include "base/folders.h"
+#include "base/system.h"
 #include "data/png.h"
 #include "platform/framestore.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,18 +16,12 @@
 
 namespace {
 
-std::string currentfolder()
-{
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
-}
-
 // Whether path is the current folder, however either is spelt.
 bool is_current_folder(const std::string& path)
 {
-    struct stat a, b;
-    return !path.empty() && stat(path.c_str(), &a) == 0 && stat(".", &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    sys_file a, b;
+    return !path.empty() && sys_stat(path.c_str(), &a) && sys_stat(".", &b) && a.device == b.device &&
+           a.inode == b.inode;
 }
 
 }  // namespace
@@ -72,7 +64,7 @@ std::string save_screenshot_anywhere(const unsigned char* rgb, std::string* why)
     // A game started from the desktop's menu runs in the home folder, which
     // is no place for pictures: there, as where the current folder cannot
     // take them, they go to the pictures folder.
-    std::string here = currentfolder();
+    std::string here = sys_current_folder();
     std::string whyhere = "the home folder itself";
     std::string name;
     if (!is_current_folder(home_folder(process_env)))

@@ -18,7 +18,7 @@ import sys
 # but a floor above the siblings, since they hand the sound stream out,
 # read the settings and save screenshots.
 UNITS = [
-    ("base", ["base/*"]),
+    ("base", ["base/posix/*", "base/windows/*", "base/*"]),
     ("cmdline", ["cmdline/*"]),
     ("audio", ["audio/*"]),
     ("config", ["config/*"]),
@@ -31,14 +31,15 @@ UNITS = [
     ("tests", ["tests/*", "bench/*", "fuzz/*", "harness/*"]),
 ]
 
-# Which unit may include which, besides itself. audio and platform (the
-# Mode X) stand side by side on base and use none of each other; config
+# Which unit may include which, besides itself. cmdline, audio and platform
+# (the Mode X) stand side by side on base, whose system calls (system.h)
+# are written for POSIX and for Windows, and use none of each other; config
 # stands on both, since the key bindings name the Mode X keyboard's codes; data
 # draws its pictures on the Mode X pages; the drivers sit over all four;
 # the game over everything but the drivers, which a binary picks.
 MAY_USE = {
     "base": set(),
-    "cmdline": set(),
+    "cmdline": {"base"},
     "audio": {"base"},
     "config": {"base", "platform"},
     "platform": {"base"},

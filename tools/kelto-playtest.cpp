@@ -1,7 +1,6 @@
 // kelto-playtest: plays a table headless with the game's own rules, many
 // seeded launches over every core, and reports where the balls went, where
 // they stuck, where they passed through walls and what they hit.
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
+#include "base/system.h"
 #include "game/kelto.h"
 #include "game/tablesearch.h"
 #include "platform/headless.h"
@@ -61,7 +61,9 @@ const clicommand kCommand = {
          [](const char* v) { given.plan.seed = (uint64_t)number("--seed", v, 0, 1LL << 62); }},
         {"--frames", "F", "passes a launch may take after its last key (default 1800)",
          [](const char* v) { given.plan.frames = (long)number("--frames", v, 1, 10000000); }},
-        {"--jobs", "J", "worker processes, each playing its share of the launches (default one a core)",
+        {"--jobs", "J",
+         "workers, each playing its share of the launches (default one a core): processes of their own, or on Windows "
+         "one after another; the results are the same",
          [](const char* v) { given.plan.jobs = (int)number("--jobs", v, 1, 1024); }},
         {"--heatmap", "FILE.png",
          "the board, darkened, with the balls' paths coloured by how often they were passed, the "
@@ -103,13 +105,12 @@ void writable(const std::string& path)
 
 settings readargs(int argc, char** argv)
 {
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    given.plan.jobs = cores > 0 ? (int)cores : 1;
+    given.plan.jobs = sys_cpus();
     readcmdline(kCommand, argc, argv);
     settings s = given;
     if (s.plan.jobs > s.plan.launches)
         s.plan.jobs = (int)s.plan.launches;
-    s.plan.progress = isatty(2) == 1;
+    s.plan.progress = sys_stderr_terminal();
     return s;
 }
 
@@ -117,6 +118,7 @@ settings readargs(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     settings s = readargs(argc, argv);
     for (const std::string& out : {s.heatmap, s.json})
         if (!out.empty())

@@ -7,6 +7,7 @@
 // outputs are written like every other file of ours: the trace goes to a
 // temporary file and the shots are kept in memory until the run is over, so
 // a refused or failed run leaves any file it names as it was.
+#include "base/system.h"
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
 #include "base/readfile.h"
@@ -18,8 +19,6 @@
 #include "platform/headless.h"
 #include "data/png.h"
 #include "tools/replay/soundtrack.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -169,7 +168,7 @@ void readkeys(const char* path)
 void droptrace()
 {
     if (trace)
-        unlink(tracetemp.name.c_str());
+        atomic_discard(&tracetemp);
 }
 
 void opentrace()
@@ -208,6 +207,7 @@ void writetrace(long pass)
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     readargs(argc, argv);
     findtable(tablearg, "kelto-replay");
     if (!keyspath.empty())

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system.h"
 #include "cmdline/cmdline.h"
 #include "base/atomicfile.h"
 #include "base/readfile.h"
@@ -310,6 +311,7 @@ int run(const std::string& name, int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     for (int i = 1; i < argc; ++i)
         cliinfo(kCommand, argv[i]);
     if (argc < 2)

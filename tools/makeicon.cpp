@@ -7,6 +7,7 @@
 // The cut is 64 board pixels square. Larger icons repeat each pixel (the
 // sizes are whole multiples of 64), smaller ones average the pixels each
 // icon pixel covers; the round edge is worked out at the icon's own size.
+#include "base/system.h"
 #include "data/pcx.h"
 #include "data/wad.h"
 #include "game/kelto.h"
@@ -106,6 +107,7 @@ float coverage(int x, int y, int size)
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     char* end = nullptr;
     long size = argc == 4 ? std::strtol(argv[2], &end, 10) : 0;
     if (argc != 4 || *end || size < 8 || size > 1024 || (size > kCut && size % kCut))

@@ -1,6 +1,7 @@
 // maketable: draws the default table in code and packs it into a data
 // archive: the board and object pictures as PCX files saved from a video page,
 // the palette and the ball.
+#include "base/system.h"
 #include "data/pcx.h"
 #include "data/wadpack.h"
 #include "audio/wavsave.h"
@@ -36,7 +37,7 @@ bool savepicture(const unsigned char* pixels, const unsigned char* pal, const st
             x_put_pix(x, y, 0, pixels[y * kBoardWidth + x]);
     if (!save_pcx(path.c_str(), 0, 0, kBoardWidth, kBoardHeight, 0, pal))
         return false;
-    FILE* fp = std::fopen(path.c_str(), "rb");
+    FILE* fp = sys_fopen(path.c_str(), "rb");
     if (!fp)
         return false;
     bytes->clear();
@@ -54,6 +55,7 @@ bool savepicture(const unsigned char* pixels, const unsigned char* pal, const st
 
 int main(int argc, char** argv)
 {
+    sys_start(&argc, &argv);
     // --layout classic draws the first default table, which the shelf's
     // recordings were made on.
     TableLayout layout = LayoutDefault;

@@ -106,7 +106,16 @@ void sdl_volume_down();
 void sdl_volume_up();
 void sdl_toggle_mute();
 
-// signals.cpp: Ctrl-C and SIGTERM while the window is open.
+// machine_posix.cpp, machine_windows.cpp: what the machine offers the
+// renderers, asked of the system the window is on.
+sdl_machine sdl_look_at_machine(SDL_Window* window);
+// The window's size as the window system has it (the X server's, which
+// may not have granted a full screen SDL believes in); false where that
+// cannot be asked.
+bool sdl_real_window_size(SDL_Window* window, int* w, int* h);
+
+// signals_posix.cpp, signals_windows.cpp: Ctrl-C and SIGTERM while the window is
+// open.
 void sdl_catch_signals();
 void sdl_release_signals();
 // True once after a stop signal arrived.

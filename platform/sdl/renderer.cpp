@@ -7,9 +7,9 @@
 // runs shaders on the processor, while SDL's own software renderer scales
 // our small picture straight into the window's surface for a fraction of
 // that, pixel for pixel the same. Which OpenGL a context would get has to be
-// told before paying for one, from what the machine offers: a device node
-// of the kernel's graphics drivers, and under X a server that lets clients
-// render on it directly.
+// told before paying for one, from what the machine offers (machine_*.cpp):
+// a device node of the kernel's graphics drivers, and under X a server that
+// lets clients render on it directly.
 //
 // Vsync is asked for only where the driver really has it. Where it has no
 // swap control SDL pretends, sleeping after each present on a 60 Hz
@@ -20,81 +20,12 @@
 #include "platform/sdl/sdl.h"
 #include "config/settings.h"
 
-#include <SDL_syswm.h>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// A device node of the kernel's graphics drivers that we may open (asked,
-// not opened: opening a card node could make us its master for a moment).
-bool dri_device()
-{
-    DIR* dir = opendir("/dev/dri");
-    if (!dir)
-        return false;
-    bool found = false;
-    while (dirent* e = readdir(dir)) {
-        if (std::strncmp(e->d_name, "renderD", 7) != 0 && std::strncmp(e->d_name, "card", 4) != 0)
-            continue;
-        if (access(("/dev/dri/" + std::string(e->d_name)).c_str(), R_OK | W_OK) == 0) {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
-}
-
-// Asks the X server of the window about an extension, through the Xlib that
-// SDL has already loaded (so we link no X library of our own).
-struct x_extensions {
-    bool dri3 = false, dri2 = false, vendor_glx = false;
-};
-x_extensions query_x(SDL_Window* window)
-{
-    x_extensions x;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return x;
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib)
-        return x;
-    typedef int (*QueryExtension)(void*, const char*, int*, int*, int*);
-    auto query = (QueryExtension)dlsym(xlib, "XQueryExtension");
-    if (query) {
-        int op, event, error;
-        void* display = info.info.x11.display;
-        x.dri3 = query(display, "DRI3", &op, &event, &error) != 0;
-        x.dri2 = query(display, "DRI2", &op, &event, &error) != 0;
-        x.vendor_glx = query(display, "NV-GLX", &op, &event, &error) != 0;
-    }
-    dlclose(xlib);
-    return x;
-}
-
-sdl_machine look_at_machine(SDL_Window* window)
-{
-    sdl_machine m = {};
-    const char* driver = SDL_GetCurrentVideoDriver();
-    m.video_driver = driver ? driver : "";
-    m.dri_device = dri_device();
-    if (std::strcmp(m.video_driver, "x11") == 0) {
-        x_extensions x = query_x(window);
-        m.x_direct = x.dri3 || x.dri2;
-        m.x_vendor_glx = x.vendor_glx;
-    }
-    const char* soft = getenv("LIBGL_ALWAYS_SOFTWARE");
-    m.gl_forced_software = soft && *soft && std::strcmp(soft, "0") != 0;
-    return m;
-}
 
 // Vsync on where it is real: on OpenGL a swap interval that reads back as
 // set; other accelerated renderers (Direct3D, Metal) have it.
@@ -146,7 +77,7 @@ SDL_Renderer* sdl_make_renderer(SDL_Window* window, bool vsync_wanted)
     if (!setting || !*setting)
         setting = renderer_words[setting_renderer];
     bool understood;
-    sdl_renderer_choice choice = sdl_choose_renderer(setting, look_at_machine(window), &understood);
+    sdl_renderer_choice choice = sdl_choose_renderer(setting, sdl_look_at_machine(window), &understood);
     if (!understood)
         std::fprintf(stderr, "Kelto: KELTO_RENDERER is '%s', which is not auto, gpu or software; using auto\n",
                      setting);

@@ -13,11 +13,9 @@
 // back to what was just queued.
 #include "platform/sdl/backend.h"
 
+#include "base/system.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,23 +55,8 @@ void queue(const int16_t* frames, long count)
 // while the device is looked for they print nowhere, and the game says in
 // one line of its own what became of the sound.
 struct quiet_stderr {
-    int saved = dup(2);
-    quiet_stderr()
-    {
-        std::fflush(stderr);
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved >= 0 && null >= 0)
-            dup2(null, 2);
-        if (null >= 0)
-            close(null);
-    }
-    ~quiet_stderr()
-    {
-        if (saved < 0)
-            return;
-        dup2(saved, 2);
-        close(saved);
-    }
+    int saved = sys_quiet_stderr();
+    ~quiet_stderr() { sys_restore_stderr(saved); }
 };
 
 bool find_device()

@@ -16,8 +16,6 @@
 // draws only what the window shows: the copy of the picture, opaque, and
 // black bars only where the window's shape leaves them.
 #include "platform/sdl/backend.h"
-// After SDL: the X11 headers behind SDL_syswm.h define macros such as None.
-#include <SDL_syswm.h>
 
 #include "platform/framestore.h"
 #include "platform/picture.h"
@@ -114,36 +112,12 @@ void draw()
 // screen puts the window back where and as large as it was.
 SDL_Rect windowed = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 0, 0};
 
-// The window's size as the X server has it; false where that cannot be
-// asked (another window system, or no Xlib to ask with).
-bool real_size(int* w, int* h)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    typedef Status (*getgeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
-    static getgeometry xgetgeometry = [] {
-        void* xlib = SDL_LoadObject("libX11.so.6");
-        return xlib ? (getgeometry)SDL_LoadFunction(xlib, "XGetGeometry") : nullptr;
-    }();
-    Window root;
-    int x, y;
-    unsigned rw, rh, border, depth;
-    if (!xgetgeometry ||
-        !xgetgeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &rw, &rh, &border, &depth))
-        return false;
-    *w = (int)rw;
-    *h = (int)rh;
-    return true;
-}
-
 bool fullscreen_granted()
 {
     SDL_Rect display;
     int w, h;
     int index = SDL_GetWindowDisplayIndex(window);
-    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0 || !real_size(&w, &h))
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0 || !sdl_real_window_size(window, &w, &h))
         return true;  // nothing to ask: take the window system's word
     return w == display.w && h == display.h;
 }

@@ -93,8 +93,10 @@ void take(const int16_t* frames, long count) { stream.insert(stream.end(), frame
 TEST(SoundClock, RetracesOwnFramesOfTheStream)
 {
     const struct {
-        long retrace, frame;
-    } cases[] = {{0, 0}, {1, 800}, {2, 1601}, {5, 4004}, {600, 480480}, {999, 800000}, {1998, 1600000}};
+        long retrace;
+        int64_t frame;
+    } cases[] = {{0, 0},        {1, 800},      {2, 1601},       {5, 4004},
+                 {600, 480480}, {999, 800000}, {1998, 1600000}, {3000000, 2402402402}};
     for (const auto& c : cases)
         EXPECT_EQ(sound_frame_of(c.retrace), c.frame) << "retrace " << c.retrace;
 }
@@ -132,10 +134,10 @@ TEST(SoundClock, ASoundStartsAtItsFlipAndTheStreamIsHandedOutAhead)
     sound_stop();
     sound_set_taker(nullptr);
     sound_set(sound_bumper, {});
-    const long starts[] = {0, sound_frame_of(3)};
+    const int64_t starts[] = {0, sound_frame_of(3)};
     for (long f = 0; f < (long)stream.size() / 2; f++) {
         bool sounding = false;
-        for (long s : starts)
+        for (int64_t s : starts)
             sounding = sounding || (f >= s && f < s + 10);
         ASSERT_EQ(stream[2 * f], sounding ? 100 : 0) << "frame " << f;
     }

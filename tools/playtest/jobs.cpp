@@ -1,54 +1,31 @@
-// Workers: each plays every jobs-th launch and sends, down a pipe, one
-// record a launch as it finishes and then what it saw. The parent reads all
-// pipes at once and draws the progress bar as records come in.
+// Workers (base/workers.h): each plays every jobs-th launch and sends one
+// record a launch as it finishes and then what it saw. The parent takes the
+// records as they come in and draws the progress bar.
 #include "tools/playtest/jobs.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "base/workers.h"
 #include "tools/playtest/script.h"
 
 namespace {
 
-bool writeall(int fd, const void* data, size_t size)
-{
-    const char* p = (const char*)data;
-    while (size) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n, size -= (size_t)n;
-    }
-    return true;
-}
-
-[[noreturn]] void work(int fd, int job, const playtestplan& plan, const tableview& table)
+bool work(const worker_send& send, int job, const playtestplan& plan, const tableview& table)
 {
     tally seen(table.bumpers.size());
     bool ok = true;
     for (long i = job; ok && i < plan.launches; i += plan.jobs) {
         const launchresult r = playlaunch((int32_t)i, launchscript(plan.seed, i), plan.frames, table, seen);
-        ok = writeall(fd, &r, sizeof r);
+        ok = send(&r, sizeof r);
     }
     const launchresult done{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    ok = ok && writeall(fd, &done, sizeof done) && writeall(fd, seen.heat.data(), seen.heat.size() * 4) &&
-         writeall(fd, seen.tunnels.data(), seen.tunnels.size() * 4) &&
-         writeall(fd, seen.hits.data(), seen.hits.size() * 4);
-    _exit(ok ? 0 : 1);
+    return ok && send(&done, sizeof done) && send(seen.heat.data(), seen.heat.size() * 4) &&
+           send(seen.tunnels.data(), seen.tunnels.size() * 4) && send(seen.hits.data(), seen.hits.size() * 4);
 }
 
 struct worker {
-    pid_t pid = -1;
-    int fd = -1;
     std::string got;    // what came and is not yet taken: records, then the tallies
     bool done = false;  // its last launch record came
 };
@@ -105,73 +82,29 @@ bool playall(const playtestplan& plan, const tableview& table, playtestresults* 
     out->launches.assign((size_t)plan.launches, launchresult{});
     out->seen = tally(table.bumpers.size());
     std::vector<worker> workers((size_t)plan.jobs);
-    std::fflush(nullptr);
-    for (int j = 0; j < plan.jobs; j++) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            *why = std::string("cannot make a pipe: ") + std::strerror(errno);
-            break;
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            for (int k = 0; k < j; k++)
-                close(workers[(size_t)k].fd);
-            work(fds[1], j, plan, table);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            *why = std::string("cannot start a job: ") + std::strerror(errno);
-            break;
-        }
-        workers[(size_t)j].pid = pid, workers[(size_t)j].fd = fds[0];
-    }
     long finished = 0;
     auto drawn = std::chrono::steady_clock::now() - std::chrono::seconds(1);  // the bar at once
-    for (;;) {
-        std::vector<pollfd> fds;
-        std::vector<worker*> of;
-        for (worker& w : workers)
-            if (w.fd >= 0)
-                fds.push_back(pollfd{w.fd, POLLIN, 0}), of.push_back(&w);
-        if (fds.empty())
-            break;
-        if (poll(fds.data(), fds.size(), 200) < 0 && errno != EINTR)
-            break;
-        for (size_t i = 0; i < fds.size(); i++) {
-            if (!fds[i].revents)
-                continue;
-            worker& w = *of[i];
-            char buf[65536];
-            const ssize_t n = read(w.fd, buf, sizeof buf);
-            if (n > 0) {
-                w.got.append(buf, (size_t)n);
-                takerecords(w, out->launches, &finished);
-            } else if (n == 0 || errno != EINTR) {
-                close(w.fd);
-                w.fd = -1;
-            }
-        }
+    worker_calls calls;
+    calls.work = [&](int job, const worker_send& send) { return work(send, job, plan, table); };
+    calls.take = [&](int job, const char* data, size_t size) {
+        worker& w = workers[(size_t)job];
+        w.got.append(data, size);
+        takerecords(w, out->launches, &finished);
+    };
+    calls.idle = [&]() {
         const auto now = std::chrono::steady_clock::now();
         if (plan.progress && now - drawn > std::chrono::milliseconds(100)) {
             drawbar(finished, plan.launches);
             drawn = now;
         }
-    }
+    };
+    bool ok = run_workers(plan.jobs, calls, why);
     if (plan.progress)
         std::fprintf(stderr, "\r%*s\r", 70, "");
-    bool ok = why->empty();
-    for (worker& w : workers) {
-        if (w.pid < 0)
-            continue;
-        int status = 0;
-        waitpid(w.pid, &status, 0);
-        if (ok && (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !taketally(w, out->seen))) {
-            *why = WIFSIGNALED(status) ? std::string("a job ended by signal ") + strsignal(WTERMSIG(status))
-                                       : std::string("a job did not finish its launches");
+    for (const worker& w : workers)
+        if (ok && !taketally(w, out->seen)) {
+            *why = "a job did not finish its launches";
             ok = false;
         }
-    }
     return ok && finished == plan.launches;
 }

@@ -7,8 +7,6 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +26,7 @@ bool full = false;
 void droptrack()
 {
     if (wav)
-        unlink(temp.name.c_str());
+        atomic_discard(&temp);
 }
 
 // The track goes straight to the file, its header written last.
