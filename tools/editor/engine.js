@@ -48,14 +48,15 @@
 //       figures do not depend on the number of workers. launches, seed
 //       (below 2^53) and frames default to kelto-playtest's 1000, 1, 1800. onprogress(finished, launches) is called as
 //       launches finish. The report is the JSON report, parsed (table,
-//       seed, frames, launches, returned, median_passes, stuck, moving,
-//       tunnels, bumper_hits, failures: kelto-playtest's fields), with
+//       seed, frames, launches, returned, ..., stuck, moving, tunnels,
+//       bumper_hits, failures: kelto-playtest's fields), with
 //         text:      that JSON as kelto-playtest writes it, byte for byte,
 //         heat:      Uint32Array(320 * 480), passes over each board pixel,
 //         tunnelmap: Uint32Array(320 * 480), tunnels at each board pixel,
-//         keys:      {stuck?, moving?, tunnel?}, each the key file text of
-//                    that failure's first launch, for kelto-replay --keys
-//                    or for the game page to play.
+//         keys:      {FILE: text}, the text of every key file the report
+//                    names (failures[i].keys, and each place's keys: its
+//                    first launch), for kelto-replay --keys or for the
+//                    game page to play that launch.
 //       Rejects with an Error on a table the game cannot load, in the
 //       game's own words. Each playtest starts its workers afresh and ends
 //       them when it is done.
@@ -170,8 +171,6 @@
     });
   };
 
-  const kRecord = 9;
-
   Engine.prototype.playtest = async function (o) {
     const dat = bytesOf(o.dat, 'the archive');
     const launches = o.launches || 1000, seed = o.seed === undefined ? 1 : o.seed, frames = o.frames || 1800;
@@ -187,6 +186,7 @@
         {play: {job: job, jobs: count, launches: launches, seed: seed, frames: frames, bumpers: bumpers}})));
       // Records back in launch order and the tallies summed: what
       // kelto-playtest's parent makes of its jobs' pipes.
+      const kRecord = this.m._ed_pt_record_size();
       const records = new Int32Array(launches * kRecord);
       const heat = new Uint32Array(320 * 480), tunnels = new Uint32Array(320 * 480), hits = new Uint32Array(bumpers);
       shares.forEach((s, job) => {
