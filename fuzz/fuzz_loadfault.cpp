@@ -12,10 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::bytes wad = fuzz::table_archive(data, size);
-    if (wad.empty())
+    const char* file = fuzz::table_file(data, size);
+    if (!file)
         return 0;
-    const char* file = fuzz::input_file(wad.data(), wad.size());
     std::string fault;
     if (fuzz::run_guarded([&] { fault = loadfault(file); }) >= 0)
         abort();  // the look must never stop the way the game does
