@@ -178,7 +178,7 @@
     const workers = [];
     for (let j = 0; j < count; j++) workers.push(new Worker_(this.base + 'editor-worker.js'));
     try {
-      const bumpers = (await Promise.all(workers.map((w) => w.ask({load: dat}))))[0].loaded;
+      const bumpers = (await Promise.all(workers.map((w) => w.ask({load: dat, wasm: this.wasm}))))[0].loaded;
       let finished = 0;
       for (const w of workers)
         w.onfinished = (n) => { finished += n; if (o.onprogress) o.onprogress(finished, launches); };
@@ -209,16 +209,34 @@
     }
   };
 
+  // The module's code, compiled once: the page's instance and every
+  // playtest worker's are made from it.
+  function instantiateFrom(wasm) {
+    return (imports, done) => {
+      WebAssembly.instantiate(wasm, imports).then((instance) => done(instance));
+      return {};
+    };
+  }
+
   function load(base) {
     base = base || '';
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = base + 'kelto-editor.js';
-      script.onload = () => createKeltoEditor({locateFile: (f) => base + f}).then(
-        (m) => resolve(new Engine(m, base)), reject);
-      script.onerror = () => reject(new Error('the editor engine (' + script.src + ') did not load'));
-      document.head.appendChild(script);
+    const script = new Promise((resolve, reject) => {
+      const tag = document.createElement('script');
+      tag.src = base + 'kelto-editor.js';
+      tag.onload = resolve;
+      tag.onerror = () => reject(new Error('the editor engine (' + tag.src + ') did not load'));
+      document.head.appendChild(tag);
     });
+    const code = fetch(base + 'kelto-editor.wasm').then((r) => {
+      if (!r.ok) throw new Error('the editor engine (' + r.url + ') did not load: ' + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
+    return Promise.all([code, script]).then(([wasm]) =>
+      createKeltoEditor({instantiateWasm: instantiateFrom(wasm)}).then((m) => {
+        const engine = new Engine(m, base);
+        engine.wasm = wasm;
+        return engine;
+      }));
   }
 
   global.KeltoEngine = {load: load};

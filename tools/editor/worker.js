@@ -1,7 +1,7 @@
 // A playtest worker (editor-worker.js in the site): one instance of the
 // editor's module with the table loaded, playing its share of the launches
 // as a kelto-playtest job does: launch job, job + jobs, ... Messages in:
-//   {load: datBytes}                       -> {loaded: bumpers} or {failed}
+//   {load: datBytes, wasm: the module}     -> {loaded: bumpers} or {failed}
 //   {play: {job, jobs, launches, seed, frames}}
 //                                          -> {finished: n}..., then
 //                                             {played: {records, heat, tunnels, hits}}
@@ -55,7 +55,13 @@ onmessage = async (event) => {
   const m = event.data;
   try {
     if (m.load) {
-      engine = await createKeltoEditor({print: (t) => said.push(t), printErr: (t) => said.push(t)});
+      // The page's compiled module: no worker fetches or compiles its own.
+      engine = await createKeltoEditor({
+        print: (t) => said.push(t), printErr: (t) => said.push(t),
+        instantiateWasm: (imports, done) => {
+          WebAssembly.instantiate(m.wasm, imports).then((instance) => done(instance));
+          return {};
+        }});
       engine.FS.writeFile('kelto.dat', m.load);
       postMessage({loaded: engine.ccall('ed_pt_load', 'number', ['string'], ['kelto.dat'])});
     } else if (m.play) {
