@@ -123,6 +123,10 @@ def main():
     write('loadgraphics', 'small-table',
           loadgraphics_input(small_board, small_obj, palette, pbm))
     write('check', 'small-table', loadgraphics_input(small_board, small_obj, palette, pbm))
+    write('loadfault', 'small-table', loadgraphics_input(small_board, small_obj, palette, pbm))
+    write('loadfault', 'short-palette', loadgraphics_input(small_board, small_obj, palette[:700], b''))
+    write('unpack', 'small-table', small_wad)
+    write('unpack', 'cut-directory', small_wad[:30])
     no_objects = loadgraphics_input(small_board, b'', palette, pbm)
     write('check', 'no-objects', no_objects[:4] + struct.pack('<I', 0x80000000) + no_objects[8:])
     write('encodeline', 'mixed', bytes([5, 5, 5, 200, 7]) + bytes(70) + bytes(range(256)))
@@ -145,6 +149,9 @@ def main():
         write('soundmember', 'default-wall', members['WALL.WAV'])
         write('loadgraphics', 'default-table',
               loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
+        write('loadfault', 'default-table',
+              loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
+        write('unpack', 'default-table', open(sys.argv[1], 'rb').read())
 
 
 if __name__ == '__main__':

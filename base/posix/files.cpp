@@ -138,23 +138,36 @@ std::string sys_current_folder()
 std::string sys_scratch(const void* bytes, size_t size, int* handle)
 {
     *handle = memfd_create("kelto-scratch", MFD_CLOEXEC);
-    if (*handle < 0)
-        return "";
+    std::string path = "/proc/self/fd/" + std::to_string(*handle);
+    if (*handle < 0) {
+        // No memory files (the browser's module): a temporary file, gone
+        // again at the close.
+        char name[] = "/tmp/kelto-scratch-XXXXXX";
+        *handle = mkstemp(name);
+        if (*handle < 0)
+            return "";
+        path = name;
+    }
     const char* p = (const char*)bytes;
     for (size_t left = size; left;) {
         const ssize_t n = write(*handle, p, left);
-        if (n <= 0 && errno != EINTR)
+        if (n <= 0 && errno != EINTR) {
+            sys_scratch_close(*handle, path);
+            *handle = -1;
             return "";
+        }
         if (n > 0)
             p += n, left -= (size_t)n;
     }
-    return "/proc/self/fd/" + std::to_string(*handle);
+    return path;
 }
 
-void sys_scratch_close(int handle, const std::string&)
+void sys_scratch_close(int handle, const std::string& path)
 {
     if (handle >= 0)
         close(handle);
+    if (!path.empty() && path.rfind("/proc/self/fd/", 0) != 0)
+        unlink(path.c_str());
 }
 
 bool sys_absolute(const char* path) { return path && path[0] == '/'; }

@@ -4,7 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-int checkarchive(const char* archive, bool quiet)
+void coverregion(finding& f, const region& r)
+{
+    f.left = r.left, f.top = r.top, f.width = r.right - r.left + 1, f.height = r.bottom - r.top + 1;
+}
+
+void coverball(finding& f) { f.left = f.x, f.top = f.y, f.width = f.height = kBallSize; }
+
+findings checkall(const char* archive)
 {
     findings all;
     if (checkarchivefile(archive, all)) {
@@ -19,6 +26,12 @@ int checkarchive(const char* archive, bool quiet)
     std::stable_sort(all.begin(), all.end(), [](const finding& a, const finding& b) {
         return a.level != b.level ? a.level < b.level : a.rank < b.rank;
     });
+    return all;
+}
+
+int checkarchive(const char* archive, bool quiet)
+{
+    const findings all = checkall(archive);
     bool error = false;
     for (const finding& f : all) {
         error = error || f.level == kError;
