@@ -45,7 +45,8 @@
     found.forEach((f, i) => {
       const li = document.createElement('li');
       li.className = f.rank;
-      li.textContent = f.member.toLowerCase() + ': ' + f.text + (f.x !== undefined ? ' (' + f.x + ', ' + f.y + ')' : '');
+      // the line keltodat check prints
+      li.textContent = f.member + ': ' + f.rank + ': ' + f.text + (f.x !== undefined ? ' (' + f.x + ', ' + f.y + ')' : '');
       if (f.x !== undefined) {
         li.tabIndex = 0;
         li.title = 'Show it on the board';

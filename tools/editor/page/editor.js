@@ -280,7 +280,7 @@
       say('Here is the default table. Draw on it, or open a table or a picture of your own.');
     }
     K.work.version++;
-    ed.kept = kept ? K.work.version : -1;
+    keep();
     V.all();
     Pal.draw();
     ball();

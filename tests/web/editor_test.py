@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""The table editor in a real headless Chromium, driven through its controls
+as a table maker drives it: the mouse, the keys and a finger draw a small
+table of walls and a bumper; it is checked, played (the page's pictures
+equal kelto-replay's of the downloaded archive), launched (the figures equal
+kelto-playtest's with the same seed), undone to the start, kept over a
+reload, downloaded (byte-equal to what keltodat packs of its members), and
+broken files are refused with the work untouched.
+
+    editor_test.py --site DIR --replay R --playtest P --keltodat K --work DIR CASE"""
+
+import argparse
+import base64
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
+import replay as rp  # noqa: E402
+from browser import Browser, Server  # noqa: E402
+
+# The two layers and the palette, as a digest each, read in one go.
+LAYERS = r"""
+(async () => {
+  const w = keltoEditor.K.work, hex = async a => [...new Uint8Array(await crypto.subtle.digest('SHA-256', a))]
+    .map(b => b.toString(16).padStart(2, '0')).join('');
+  return { board: await hex(w.board), feel: await hex(w.feel), palette: await hex(w.palette), version: w.version };
+})()
+"""
+
+# The play screen now and the pass it shows.
+SCREEN = r"""
+(() => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
+  const rgb = new Uint8Array(320 * 240 * 3);
+  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+    rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
+  }
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 8192)
+    s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+  return { pass: keltoEditor.Play.play.passes, rgb: btoa(s) };
+})()
+"""
+
+KEYS = {
+    "b": ("KeyB", 66), "e": ("KeyE", 69), "l": ("KeyL", 76), "r": ("KeyR", 82), "k": ("KeyK", 75),
+    "f": ("KeyF", 70), "p": ("KeyP", 80), "z": ("KeyZ", 90), "y": ("KeyY", 89), "1": ("Digit1", 49),
+    "2": ("Digit2", 50), "#": ("Digit3", 51), "Escape": ("Escape", 27), " ": ("Space", 32), "+": ("NumpadAdd", 107),
+}
+
+
+class Editor:
+    """The site, served from a copy in the work folder, in one browser,
+    with downloads landing in the work folder."""
+
+    def __init__(self, args, touch=False):
+        self.args = args
+        self.site = os.path.join(args.work, "site")
+        if not os.path.exists(self.site):
+            shutil.copytree(args.site, self.site)
+        self.downloads = os.path.join(args.work, "downloads")
+        os.makedirs(self.downloads, exist_ok=True)
+        self.server = Server(self.site)
+        self.browser = Browser(1280, 860, touch=touch)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+
+    def open(self):
+        self.browser.go(self.server.url + "editor.html")
+        self.browser.wait("window.keltoEditor && keltoEditor.state !== 'loading'", 60, "the editor to start")
+        state = self.browser.evaluate("[keltoEditor.state, keltoEditor.message]")
+        assert state[0] == "ready", "the editor did not start: %r" % state
+        return self
+
+    def eval(self, script):
+        return self.browser.evaluate(script)
+
+    def layers(self):
+        return self.eval(LAYERS)
+
+    # ---- a person's hands
+    def key(self, name, ctrl=False, shift=False):
+        code, vk = KEYS[name]
+        mods = (2 if ctrl else 0) | (8 if shift else 0)
+        text = name if len(name) == 1 and not ctrl else ""
+        down = dict(type="keyDown", key=name, code=code, windowsVirtualKeyCode=vk, modifiers=mods)
+        if text:
+            down.update(text=text, unmodifiedText=text)
+        self.browser.call("Input.dispatchKeyEvent", **down)
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", key=name, code=code, windowsVirtualKeyCode=vk,
+                          modifiers=mods)
+
+    def at(self, x, y):
+        """The page point over the middle of board pixel (x, y)."""
+        return self.eval("(() => { const r = keltoEditor.V.canvas.getBoundingClientRect(), v = keltoEditor.V.view;"
+                         " return [r.left + (%d + 0.5 - v.x) * v.zoom, r.top + (%d + 0.5 - v.y) * v.zoom]; })()" % (x, y))
+
+    def element(self, selector):
+        r = self.eval("(() => { const e = document.querySelector(%r); e.scrollIntoView({ block: 'center' });"
+                      " const r = e.getBoundingClientRect();"
+                      " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % selector)
+        return r
+
+    def click(self, selector):
+        x, y = self.element(selector)
+        self.browser.click(x, y)
+
+    def drag(self, points, button="left"):
+        """The mouse pressed at the first board point, moved through the
+        rest, and released at the last."""
+        page = [self.at(*p) for p in points]
+        mouse = lambda kind, p, buttons: self.browser.call("Input.dispatchMouseEvent", type=kind, x=p[0], y=p[1],
+                                                           button=button, buttons=buttons, clickCount=1)
+        mouse("mouseMoved", page[0], 0)
+        mouse("mousePressed", page[0], 1)
+        for p in page[1:]:
+            mouse("mouseMoved", p, 1)
+        mouse("mouseReleased", page[-1], 0)
+
+    def touch(self, strokes):
+        """Fingers: strokes is a list of moments, each the board points of
+        the fingers down then."""
+        last = None
+        for moment in strokes:
+            points = [dict(x=x, y=y, id=i) for i, (x, y) in enumerate(self.at(*p) for p in moment)]
+            kind = "touchStart" if last is None or len(moment) > len(last) else "touchMove"
+            self.browser.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+            last = moment
+        self.browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def settled(self, what):
+        """Waits until the checks have looked at the work as it is now and
+        the work is kept."""
+        self.browser.wait("keltoEditor.state === 'ready' && !keltoEditor.C.pending() &&"
+                          " keltoEditor.kept === keltoEditor.K.work.version", 30, what)
+
+    def download(self, selector, name):
+        path = os.path.join(self.downloads, name)
+        if os.path.exists(path):
+            os.remove(path)
+        self.click(selector)
+        deadline = time.monotonic() + 30
+        while not os.path.exists(path) or os.path.getsize(path) == 0:
+            if time.monotonic() > deadline:
+                raise AssertionError("no %s downloaded in 30 s: %s" % (name, os.listdir(self.downloads)))
+            time.sleep(0.05)
+        # the browser writes the file under another name, then renames it
+        return open(path, "rb").read()
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def draw_table(ed):
+    """A small table: two walls on the feel, a bumper part, a line on the
+    picture. Returns the layers before it."""
+    start = ed.layers()
+    ed.key("2")  # the feel
+    ed.key("r")
+    ed.key("f")  # filled
+    ed.drag([(40, 150), (60, 170), (80, 160)])
+    ed.key("f")  # an outline: a wall too thin to stop a fast ball
+    ed.drag([(200, 200), (230, 212)])
+    ed.click("#part-bumper")
+    ed.drag([(150, 120)])
+    ed.key("1")  # the picture
+    ed.key("l")
+    ed.drag([(20, 60), (120, 90)])
+    got = ed.eval("[...[150, 40, 80, 230].map((x, i) => keltoEditor.K.work.feel[[120, 150, 160, 212][i] * 320 + x]),"
+                  " keltoEditor.K.work.board[120 * 320 + 150], keltoEditor.Hs.counts().undo]")
+    assert got == [2, 1, 1, 1, 189, 4], "the feel (bumper, walls), the bumper's cap colour, the steps: %r" % got
+    return start
+
+
+def members(ed, dat, folder):
+    """The members of an archive, as keltodat lists and extracts them."""
+    names = [m["name"] for m in ed.eval("keltoEditor.K.work.engine.unpack(new Uint8Array(%s))"
+                                        ".map(m => ({ name: m.name }))" % list(open(dat, "rb").read()))]
+    os.makedirs(folder, exist_ok=True)
+    files = []
+    for name in names:
+        path = os.path.join(folder, name.lower())
+        subprocess.run([ed.args.keltodat, "extract", dat, name, path], check=True)
+        files.append(path)
+    return files
+
+
+def case_draw(args):
+    """Drawn, checked, downloaded, undone to the start, redone, and kept
+    over a reload."""
+    with Editor(args) as ed:
+        ed.open()
+        ed.settled("the default table checked and kept")
+        start = draw_table(ed)
+        ed.settled("the drawn table checked and kept")
+        drawn = ed.layers()
+        listed = ed.eval("[...document.querySelectorAll('#findings li.error, #findings li.warning')]"
+                         ".map(li => li.textContent)")
+        checked = subprocess.run([args.keltodat, "check", download_table(ed, args)], capture_output=True, text=True)
+        lines = checked.stdout.splitlines()
+        assert lines and listed == lines, "the page lists %r, keltodat check prints %r" % (listed, lines)
+        marks = ed.eval("keltoEditor.C.state.findings.filter(f => f.x !== undefined).length")
+        assert marks == sum(bool(re.search(r"\(\d+, \d+\)$", line)) for line in lines), \
+            "%d findings marked on the board" % marks
+        print("checked: %d findings, as keltodat check prints them" % len(lines))
+
+        ed.eval("location.reload()")
+        ed.open()
+        assert ed.layers() == drawn, "after a reload the work is not back"
+        print("reloaded: the work is back")
+
+        for _ in range(4):
+            ed.key("z", ctrl=True)
+        back = ed.layers()
+        assert (back["board"], back["feel"], back["palette"]) == (start["board"], start["feel"], start["palette"]), \
+            "undone to the start, the layers differ from the start"
+        for _ in range(4):
+            ed.key("y", ctrl=True)
+        again = ed.layers()
+        assert (again["board"], again["feel"]) == (drawn["board"], drawn["feel"]), "redone, the layers differ"
+        print("undone to the start pixel for pixel, and redone")
+
+
+def download_table(ed, args):
+    """The table downloaded, checked byte for byte against keltodat's pack
+    of its own members; returns its path."""
+    data = ed.download("#download", "kelto.dat")
+    path = os.path.join(args.work, "drawn.dat")
+    with open(path, "wb") as f:
+        f.write(data)
+    files = members(ed, path, os.path.join(args.work, "members"))
+    repacked = os.path.join(args.work, "repacked.dat")
+    subprocess.run([args.keltodat, "pack", repacked] + files, check=True, capture_output=True)
+    assert open(repacked, "rb").read() == data, "keltodat packs the downloaded members to other bytes"
+    print("downloaded %d bytes, as keltodat packs its %d members" % (len(data), len(files)))
+    return path
+
+
+def case_play(args):
+    """Played at once: at rest, the page's picture is kelto-replay's of the
+    downloaded archive at the very pass; Escape comes back at the same view."""
+    with Editor(args) as ed:
+        ed.open()
+        draw_table(ed)
+        ed.settled("the drawn table kept")
+        dat = download_table(ed, args)
+        table = rp.Resting(args.replay, dat, args.work)
+        ed.key("+")
+        view = ed.eval("({...keltoEditor.V.view})")
+        ed.key("p")
+        ed.browser.wait("keltoEditor.Play.play.passes >= %d" % (table.rest + 2 * table.period), 60,
+                        "the ball to rest in play")
+        got = ed.eval(SCREEN)
+        want = table.replay.run(got["pass"], shots=[got["pass"]])[1][got["pass"]]
+        rp.expect_same(args.work, "play", base64.b64decode(got["rgb"]), want, seen="page")
+        print("played: the picture at pass %d is the replay's" % got["pass"])
+        ed.key("Escape")
+        ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
+        assert ed.eval("({...keltoEditor.V.view})") == view, "the view moved while playing"
+        print("Escape: the editor at the same view")
+
+
+def case_launches(args):
+    """Test launches: the figures are kelto-playtest's on the downloaded table."""
+    with Editor(args) as ed:
+        ed.open()
+        draw_table(ed)
+        dat = download_table(ed, args)
+        ed.eval("document.getElementById('launch-count').value = 40")
+        ed.click("#launches")
+        ed.browser.wait("keltoEditor.L.state.report && !keltoEditor.L.state.running", 240, "the launches")
+        got = ed.eval("(() => { const r = keltoEditor.L.state.report; return { returned: r.returned, median: r.median_passes,"
+                      " stuck: r.stuck, moving: r.moving, tunnels: r.tunnels, bumpers: r.bumper_hits }; })()")
+        out = os.path.join(args.work, "playtest.json")
+        subprocess.run([args.playtest, dat, "--launches", "40", "--seed", "1", "--json", out,
+                        "--failures", args.work], check=True, capture_output=True)
+        r = json.load(open(out))
+        want = {"returned": r["returned"], "median": r["median_passes"], "stuck": r["stuck"], "moving": r["moving"],
+                "tunnels": r["tunnels"], "bumpers": r["bumper_hits"]}
+        assert got == want, "the page's launches %r, kelto-playtest's %r" % (got, want)
+        shown = ed.eval("document.getElementById('launch-report').textContent")
+        assert "came back" in shown, "the report reads %r" % shown
+        print("40 launches: %d came back, as kelto-playtest says" % got["returned"])
+
+
+def case_touch(args):
+    """A finger draws; two fingers pan and zoom and draw nothing."""
+    with Editor(args, touch=True) as ed:
+        ed.open()
+        ed.key("b")
+        before = ed.layers()
+        ed.touch([[(100, 100)], [(110, 104)], [(120, 108)]])
+        ed.browser.wait("keltoEditor.Hs.counts().undo === 1", 10, "the finger's stroke")
+        drawn = ed.layers()
+        assert drawn["board"] != before["board"], "the finger drew nothing"
+        zoom = ed.eval("keltoEditor.V.view.zoom")
+        ed.touch([[(140, 200), (180, 200)], [(130, 200), (190, 200)], [(110, 200), (210, 200)], [(80, 200), (240, 200)]])
+        got = ed.eval("[keltoEditor.V.view.zoom, keltoEditor.Hs.counts().undo]")
+        assert got[0] > zoom and got[1] == 1, "two fingers apart: zoom %d to %d, %d steps" % (zoom, got[0], got[1])
+        assert ed.layers()["board"] == drawn["board"], "two fingers drew"
+        print("a finger draws; two fingers zoom from %d to %d" % (zoom, got[0]))
+
+
+# Files a table maker might open by mistake: none changes the work.
+BROKEN = [
+    ("broken.dat", b"\x00\x00\x05\x00KELTO"),
+    ("short.pcx", b"\x0a\x05\x01\x08" + b"\x00" * 20),
+    ("small.pcx", None),  # a whole PCX of the wrong size
+    ("broken.png", b"\x89PNG\r\n\x1a\n" + b"\x00" * 40),
+]
+
+
+def case_broken(args):
+    with Editor(args) as ed:
+        ed.open()
+        ed.settled("the default table kept")
+        for name, data in BROKEN:
+            path = os.path.join(args.work, name)
+            if data is None:
+                data = bytes(ed.eval("[...keltoEditor.K.work.engine.encodePicture({ width: 16, height: 8,"
+                                     " indices: new Uint8Array(128), palette: new Uint8Array(768) })]"))
+            with open(path, "wb") as f:
+                f.write(data)
+            for layer in ("1", "2"):
+                before = ed.layers()
+                ed.key(layer)
+                ed.eval("keltoEditor.message = ''")
+                ed.browser.choose_file("#open", path)
+                said = ed.browser.wait("keltoEditor.message", 20, "a message on %s" % name)
+                assert name in said and "cannot be opened" in said and "as it was" in said, "%s: %r" % (name, said)
+                assert ed.layers() == before, "%s changed the work" % name
+                assert ed.eval("document.getElementById('message').className") == "bad"
+            print("%s: %s" % (name, said))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    names = ("site", "replay", "playtest", "keltodat", "work")
+    for name in names:
+        ap.add_argument("--" + name, required=True)
+    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
+    args = ap.parse_args()
+    for name in names:
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    globals()["case_" + args.case](args)
+    print("passed")
+
+
+if __name__ == "__main__":
+    main()
