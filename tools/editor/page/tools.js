@@ -137,18 +137,35 @@
       S.dab(p.x, p.y, state.size, plotter(t === 'eraser' ? 0 : ink()));
     else if (t === 'part' && part().stamp)
       part().stamp(at.x, at.y, paint);
+    stroke.rows = { top: box.top, bottom: box.bottom };
     shown();
   }
 
+  // A shape is drawn again once an animation frame, at the pointer's last
+  // place, however many moves the frame brought; the pencil draws every one.
   function move(p) {
     if (!stroke)
       return;
-    const t = stroke.tool, at = snapped(p);
+    const t = stroke.tool;
     if (t === 'pencil' || t === 'eraser') {
       const plot = plotter(t === 'eraser' ? 0 : ink());
       S.line(stroke.last.x, stroke.last.y, p.x, p.y, (x, y) => S.dab(x, y, state.size, plot));
       stroke.last = p;
-    } else if (t === 'line' || t === 'rect' || t === 'ellipse') {
+      shown();
+      return;
+    }
+    if (!stroke.pending)
+      requestAnimationFrame(() => settle(stroke));
+    stroke.pending = p;
+  }
+
+  function settle(s) {
+    if (s !== stroke || !s.pending)
+      return;
+    const p = s.pending;
+    s.pending = null;
+    const t = s.tool, at = snapped(p);
+    if (t === 'line' || t === 'rect' || t === 'ellipse') {
       again();
       shape(stroke.from, at);
     } else if (t === 'part') {
@@ -166,20 +183,24 @@
       drop(stroke.piece, stroke.sel.x + dx, stroke.sel.y + dy, !stroke.copy, stroke.sel);
       state.selection = { x: stroke.sel.x + dx, y: stroke.sel.y + dy, w: stroke.sel.w, h: stroke.sel.h };
     }
+    stroke.rows = { top: box.top, bottom: box.bottom };
     shown();
   }
 
-  // Takes back what the stroke drew so far, to draw it again.
+  // Takes back what the stroke drew so far, to draw it again: the rows it
+  // covered are coloured again with the new ones.
   function again() {
-    box = { top: 0, bottom: H - 1 };
+    box = stroke.rows ? { top: stroke.rows.top, bottom: stroke.rows.bottom } : { top: H, bottom: -1 };
     Hs.revert();
   }
 
   function up(p) {
     if (!stroke)
       return;
-    if (p)
+    if (p) {
       move(p);
+      settle(stroke);
+    }
     if (stroke.tool !== 'select')
       Hs.end();
     stroke = null;
@@ -191,7 +212,6 @@
       return;
     if (stroke.tool !== 'select') {
       again();
-      Hs.revert();
       Hs.end();
       shown();
     }
