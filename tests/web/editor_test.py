@@ -22,8 +22,10 @@ import time
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
+import site_test  # noqa: E402
 from browser import Browser, Server  # noqa: E402
 
 # The two layers and the palette, as a digest each, read in one go.
@@ -35,24 +37,13 @@ LAYERS = r"""
 })()
 """
 
-# The play screen now and the pass it shows.
-SCREEN = r"""
-(() => {
-  const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 240).data;
-  const rgb = new Uint8Array(320 * 240 * 3);
-  for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
-    rgb[j] = d[i]; rgb[j + 1] = d[i + 1]; rgb[j + 2] = d[i + 2];
-  }
-  let s = '';
-  for (let i = 0; i < rgb.length; i += 8192)
-    s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
-  return { pass: keltoEditor.Play.play.passes, rgb: btoa(s) };
-})()
-"""
+# The play screen now and the pass it shows, read as the game page's is.
+SCREEN = site_test.CANVAS.replace("kelto.passes", "keltoEditor.Play.play.passes")
+assert SCREEN != site_test.CANVAS
 
 KEYS = {
     "b": ("KeyB", 66), "e": ("KeyE", 69), "l": ("KeyL", 76), "r": ("KeyR", 82), "k": ("KeyK", 75),
-    "f": ("KeyF", 70), "p": ("KeyP", 80), "z": ("KeyZ", 90), "y": ("KeyY", 89), "1": ("Digit1", 49),
+    "f": ("KeyF", 70), "p": ("KeyP", 80), "x": ("KeyX", 88), "m": ("KeyM", 77), "h": ("KeyH", 72), "z": ("KeyZ", 90), "y": ("KeyY", 89), "1": ("Digit1", 49),
     "2": ("Digit2", 50), "#": ("Digit3", 51), "Escape": ("Escape", 27), " ": ("Space", 32), "+": ("NumpadAdd", 107),
 }
 
@@ -313,6 +304,63 @@ def case_touch(args):
         assert got[0] > zoom and got[1] == 1, "two fingers apart: zoom %d to %d, %d steps" % (zoom, got[0], got[1])
         assert ed.layers()["board"] == drawn["board"], "two fingers drew"
         print("a finger draws; two fingers zoom from %d to %d" % (zoom, got[0]))
+
+
+# The picture as shown, through the palette, as a digest.
+SHOWN = r"""
+(async () => [...new Uint8Array(await crypto.subtle.digest('SHA-256', keltoEditor.V.pictureRgb()))]
+  .map(b => b.toString(16).padStart(2, '0')).join(''))()
+"""
+
+
+def case_tools(args):
+    """The mirror, a selection moved and flipped, two palette entries
+    swapped with the picture looking the same, all undone to the start."""
+    with Editor(args) as ed:
+        ed.open()
+        start = ed.layers()
+        ed.key("1")
+        ed.key("b")
+        ed.key("x")  # mirror
+        ed.drag([(50, 50), (60, 50)])
+        colour = ed.eval("keltoEditor.T.state.colour")
+        got = ed.eval("[50, 60, 269, 259].map(x => keltoEditor.K.work.board[50 * 320 + x])")
+        assert got == [colour] * 4, "a mirrored stroke in colour %d: %r" % (colour, got)
+        ed.key("x")
+        ed.key("2")
+        ed.key("r")
+        ed.key("f")
+        ed.drag([(40, 150), (60, 170)])
+        ed.key("m")
+        ed.drag([(30, 140), (70, 180)])
+        ed.drag([(50, 160), (90, 160), (150, 160)])
+        feel = "[150, 50, 140].map(x => keltoEditor.K.work.feel[160 * 320 + x])"
+        got = ed.eval(feel)
+        assert got == [1, 0, 1], "the selection moved by 100 columns: %r" % got
+        ed.key("h", shift=True)
+        sel = ed.eval("keltoEditor.T.state.selection")
+        assert sel == {"x": 130, "y": 140, "w": 40, "h": 40}, "the selection after the move: %r" % sel
+        shown = ed.layers()
+        before = ed.eval(SHOWN)
+        grid = ed.element("#palette-grid")
+        left, top = grid[0] - 112, grid[1] - 112
+        cell = lambda i: (left + (i % 16) * 14 + 7, top + (i // 16) * 14 + 7)
+        mouse = lambda kind, p, b: ed.browser.call("Input.dispatchMouseEvent", type=kind, x=p[0], y=p[1], button="left",
+                                                   buttons=b, clickCount=1)
+        mouse("mousePressed", cell(34), 1)  # the colour to draw with
+        mouse("mouseReleased", cell(34), 0)
+        assert ed.eval("keltoEditor.T.state.colour") == 34
+        was = ed.eval("[...keltoEditor.K.work.palette.slice(34 * 3, 35 * 3), ...keltoEditor.K.work.palette.slice(250 * 3, 251 * 3)]")
+        mouse("mousePressed", cell(34), 1)
+        mouse("mouseMoved", cell(250), 1)
+        mouse("mouseReleased", cell(250), 0)
+        now = ed.eval("[...keltoEditor.K.work.palette.slice(34 * 3, 35 * 3), ...keltoEditor.K.work.palette.slice(250 * 3, 251 * 3)]")
+        assert now == was[3:] + was[:3], "entries 34 and 250 swapped: %r, then %r" % (was, now)
+        assert ed.layers()["board"] != shown["board"] and ed.eval(SHOWN) == before, "the picture looks other than before"
+        for _ in range(5):
+            ed.key("z", ctrl=True)
+        assert ed.layers() | {"version": 0} == start | {"version": 0}, "undone to the start, the work differs"
+        print("mirror, move, flip and a palette swap, all undone")
 
 
 # Files a table maker might open by mistake: none changes the work.

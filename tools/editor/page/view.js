@@ -180,6 +180,12 @@
   root.keltoView = {
     view, canvas, changed, draw, boardAt, zoomTo, panBy, whole, centreOn, overlays,
     all: () => changed(0, H - 1),
+    // the picture's colours as shown, for a look at what the maker sees
+    pictureRgb: () => {
+      if (dirty)
+        colour();
+      return layers.board.image.data;
+    },
     frames: () => frames,
   };
 })(this);
