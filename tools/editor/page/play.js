@@ -35,7 +35,7 @@
   function fit() {
     const r = overlay.getBoundingClientRect();
     const ratio = window.devicePixelRatio || 1;
-    let scale = Math.floor(Math.min(r.width * ratio / WIDTH, (r.height - 40) * ratio / HEIGHT));
+    let scale = Math.floor(Math.min(r.width * ratio / WIDTH, (r.height - 90) * ratio / HEIGHT));
     scale = Math.max(1, scale);
     screen.style.width = (WIDTH * scale / ratio) + 'px';
     screen.style.height = (HEIGHT * scale / ratio) + 'px';
@@ -147,6 +147,25 @@
       k.codes.forEach(c => game.module._web_key(c));
   });
   overlay.addEventListener('pointerdown', () => screen.focus({ preventScroll: true }));
+  document.getElementById('play-back').addEventListener('click', back);
+
+  // A tap launches and a swipe nudges, as on the game's page.
+  let touch = null;
+  screen.addEventListener('touchstart', e => {
+    e.preventDefault();
+    if (e.touches.length === 1)
+      touch = { x: e.touches[0].clientX, y: e.touches[0].clientY };
+  }, { passive: false });
+  screen.addEventListener('touchend', e => {
+    e.preventDefault();
+    const from = touch;
+    touch = null;
+    if (!from || e.changedTouches.length !== 1 || !game || !game.module || game.dead)
+      return;
+    const code = root.keltoKeys.gesture(e.changedTouches[0].clientX - from.x, e.changedTouches[0].clientY - from.y);
+    if (code !== null)
+      game.module._web_key(code);
+  }, { passive: false });
 
   root.keltoPlay = { start, back, play, playing: () => !overlay.hidden, onback: f => { onback = f; } };
 })(this);
