@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <string>
 
-// The page's file system has no memory files to cut an archive into, so
-// the one check that needs them (picture data running into the next
-// member) is left to keltodat.
+// The page's file system has no memory files: the one check that cuts an
+// archive (picture data running into the next member) makes its copy in a
+// temporary file instead.
 extern "C" int memfd_create(const char*, unsigned)
 {
     errno = ENOSYS;

@@ -13,6 +13,7 @@
 #include "base/readfile.h"
 #include "data/pcx.h"
 #include "data/wad.h"
+#include "data/waddir.h"
 #include "data/wadpack.h"
 #include "data/wadread.h"
 #include "platform/modex.h"
@@ -109,28 +110,7 @@ struct directory {
 
 bool readdirectory(const char* archive, directory* dir, std::string* why)
 {
-    bytes& file = dir->file;
-    if (!readfile(archive, &file, why))
-        return false;
-    WAD header;
-    if (file.size() < sizeof header) {
-        *why = "shorter than an archive header";
-        return false;
-    }
-    memcpy(&header, file.data(), sizeof header);
-    if (header.files < 0) {
-        *why = "negative directory count " + std::to_string(header.files);
-        return false;
-    }
-    size_t need = sizeof header + (size_t)header.files * sizeof(member_tag);
-    if (file.size() < need) {
-        *why = "directory of " + std::to_string(header.files) + " entries cut short";
-        return false;
-    }
-    dir->entries.resize((size_t)header.files);
-    if (header.files > 0)
-        memcpy(dir->entries.data(), file.data() + sizeof header, need - sizeof header);
-    return true;
+    return readfile(archive, &dir->file, why) && wad_directory(dir->file, &dir->entries, why);
 }
 
 // A stored name as text: up to its zero byte or all 16 bytes, anything

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-int checkarchive(const char* archive, bool quiet)
+findings checkall(const char* archive)
 {
     findings all;
     if (checkarchivefile(archive, all)) {
@@ -19,6 +19,12 @@ int checkarchive(const char* archive, bool quiet)
     std::stable_sort(all.begin(), all.end(), [](const finding& a, const finding& b) {
         return a.level != b.level ? a.level < b.level : a.rank < b.rank;
     });
+    return all;
+}
+
+int checkarchive(const char* archive, bool quiet)
+{
+    const findings all = checkall(archive);
     bool error = false;
     for (const finding& f : all) {
         error = error || f.level == kError;

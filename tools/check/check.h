@@ -38,10 +38,14 @@ void checksounds(const char* archive, findings& out);
 struct cutarchive {
     int fd = -1;
     std::string path;
+    std::string temp;  // a temporary file's name, where it is one
     cutarchive(const char* archive, long end);
     ~cutarchive();
 };
 
+// Every finding about the archive, errors before warnings, the most serious
+// of each first.
+findings checkall(const char* archive);
 // The whole check: prints the findings (only errors when quiet) and returns
 // the exit status, 1 when there is an error, else 0.
 int checkarchive(const char* archive, bool quiet);

@@ -44,8 +44,12 @@ std::vector<keyline> launchscript(uint64_t seed, long launch)
         type(first + 20 + d.below(900), which < 4 ? kKeyNudgeLeft : which < 8 ? kKeyNudgeRight : kKeyNudgeUp);
     }
     if (d.chance(20))
-        for (long i = 0, n = 1 + d.below(3); i < n; i++)
-            type(first + d.below(600), d.chance(50) ? kKeyCameraDown : kKeyCameraUp);
+        for (long i = 0, n = 1 + d.below(3); i < n; i++) {
+            // The direction is drawn before the pass, in its own statement:
+            // the order of a call's arguments is the compiler's choice.
+            const int code = d.chance(50) ? kKeyCameraDown : kKeyCameraUp;
+            type(first + d.below(600), code);
+        }
     std::stable_sort(keys.begin(), keys.end(), [](const keyline& a, const keyline& b) { return a.frame < b.frame; });
     return keys;
 }
