@@ -245,7 +245,7 @@
     shown();
   }
 
-  // The picker sets the colour or the code, then hands back the tool drawn with last.
+  // The picker sets the colour on the picture, the code on the feel.
   let onpick = () => {};
   function pick(value) {
     if (state.layer === 'feel')
