@@ -144,6 +144,17 @@
   }
 
   // ---- files
+  // A blank board is one step, so that Ctrl+Z brings the table back.
+  $('new').addEventListener('click', () => {
+    Hs.begin();
+    for (let i = 0; i < K.PIXELS; i++) {
+      Hs.set('board', i, 0);
+      Hs.set('feel', i, 0);
+    }
+    Hs.end();
+    T.state.selection = null;
+    say('A blank board: the ball starts in the square at the bottom right. Ctrl+Z brings the table back.');
+  });
   $('open-button').addEventListener('click', () => $('open').click());
   $('open').addEventListener('change', () => {
     const file = $('open').files[0];
