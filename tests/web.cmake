@@ -14,3 +14,16 @@ if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET keltodat AND TARGET table)
     set_tests_properties(web_page_${case} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium LABELS web)
   endforeach()
 endif()
+
+# The table editor's engine in Chromium against keltodat and kelto-playtest.
+if(KELTO_WEB_SITE AND TARGET keltodat AND TARGET kelto-playtest AND TARGET table)
+  foreach(case roundtrip pictures check playtest)
+    add_test(NAME web_editor_engine_${case}
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/editor_engine_test.py
+                     --site ${KELTO_WEB_SITE} --keltodat $<TARGET_FILE:keltodat>
+                     --playtest $<TARGET_FILE:kelto-playtest> --dat ${CMAKE_BINARY_DIR}/kelto.dat
+                     --work ${CMAKE_CURRENT_BINARY_DIR}/web/editor_${case} ${case})
+    set_tests_properties(web_editor_engine_${case} PROPERTIES TIMEOUT 600 PROCESSORS 2 RESOURCE_LOCK chromium
+                         LABELS web)
+  endforeach()
+endif()

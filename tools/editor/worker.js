@@ -1,0 +1,70 @@
+// A playtest worker (editor-worker.js in the site): one instance of the
+// editor's module with the table loaded, playing its share of the launches
+// as a kelto-playtest job does: launch job, job + jobs, ... Messages in:
+//   {load: datBytes}                       -> {loaded: bumpers} or {failed}
+//   {play: {job, jobs, launches, seed, frames}}
+//                                          -> {finished: n}..., then
+//                                             {played: {records, heat, tunnels, hits}}
+//   {report: {table, seed, frames, records, heat, tunnels, hits}}
+//                                          -> {report: {json, keys}}
+// A table the game cannot load answers {failed: what the game said}.
+'use strict';
+importScripts('kelto-editor.js');
+
+let engine = null;
+let said = [];
+const kRecord = 9;  // 32-bit numbers in a launch record
+const kBoardPixels = 320 * 480;
+
+function copyout(ptr, count) {
+  return new Uint32Array(engine.HEAPU32.buffer, ptr, count).slice();
+}
+
+function play(p) {
+  const records = new Int32Array(Math.ceil((p.launches - p.job) / p.jobs) * kRecord);
+  let n = 0;
+  for (let i = p.job; i < p.launches; i += p.jobs, n++) {
+    const r = engine._ed_pt_play(i, p.seed, p.frames);
+    records.set(new Int32Array(engine.HEAP32.buffer, r, kRecord), n * kRecord);
+    if (n % 16 === 15) postMessage({finished: 16});
+  }
+  if (n % 16) postMessage({finished: n % 16});
+  return {records: records, heat: copyout(engine._ed_pt_heat(), kBoardPixels),
+          tunnels: copyout(engine._ed_pt_tunnels(), kBoardPixels),
+          hits: copyout(engine._ed_pt_hits(), p.bumpers)};
+}
+
+function report(p) {
+  const records = new Int32Array(engine.HEAP32.buffer, engine._ed_pt_results(p.launches), p.launches * kRecord);
+  records.set(p.records);
+  new Uint32Array(engine.HEAPU32.buffer, engine._ed_pt_sum_heat(), kBoardPixels).set(p.heat);
+  new Uint32Array(engine.HEAPU32.buffer, engine._ed_pt_sum_tunnels(), kBoardPixels).set(p.tunnels);
+  if (p.hits.length) new Uint32Array(engine.HEAPU32.buffer, engine._ed_pt_sum_hits(), p.hits.length).set(p.hits);
+  if (!engine.ccall('ed_pt_report', 'number', ['string', 'number', 'number', 'string'],
+                    [p.table, p.seed, p.frames, '/report.json']))
+    throw new Error(engine.UTF8ToString(engine._ed_error()));
+  const keys = {};
+  for (const way of ['stuck', 'moving', 'tunnel']) {
+    const file = 'playtest-' + way + '.keys';
+    if (engine.FS.analyzePath('/' + file).exists) keys[way] = engine.FS.readFile('/' + file, {encoding: 'utf8'});
+  }
+  return {json: engine.FS.readFile('/report.json', {encoding: 'utf8'}), keys: keys};
+}
+
+onmessage = async (event) => {
+  const m = event.data;
+  try {
+    if (m.load) {
+      engine = await createKeltoEditor({print: (t) => said.push(t), printErr: (t) => said.push(t)});
+      engine.FS.writeFile('kelto.dat', m.load);
+      postMessage({loaded: engine.ccall('ed_pt_load', 'number', ['string'], ['kelto.dat'])});
+    } else if (m.play) {
+      postMessage({played: play(m.play)});
+    } else if (m.report) {
+      postMessage({report: report(m.report)});
+    }
+  } catch (e) {
+    // The game ends on a table it cannot load: what it printed says why.
+    postMessage({failed: said.join('\n').trim() || String(e && e.message || e)});
+  }
+};
