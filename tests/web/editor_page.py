@@ -19,7 +19,7 @@ LAYERS = r"""
 (async () => {
   const w = keltoEditor.K.work, hex = async a => [...new Uint8Array(await crypto.subtle.digest('SHA-256', a))]
     .map(b => b.toString(16).padStart(2, '0')).join('');
-  return { board: await hex(w.board), feel: await hex(w.feel), palette: await hex(w.palette), version: w.version };
+  return { board: await hex(w.board), feel: await hex(w.feel), palette: await hex(w.palette) };
 })()
 """
 

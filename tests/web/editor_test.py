@@ -89,21 +89,20 @@ def case_draw(args):
         assert (marks > 0) == (placed > 0), "%d findings marked on the board, %d lines with a place" % (marks, placed)
         print("checked: %d findings, as keltodat check prints them" % len(lines))
 
+        for _ in range(STEPS):
+            ed.key("z", ctrl=True)
+        back = ed.layers()
+        assert back == start, "undone to the start, the layers differ from the start"
+        for _ in range(STEPS):
+            ed.key("y", ctrl=True)
+        again = ed.layers()
+        assert again == drawn, "redone, the layers differ"
+        print("undone to the start pixel for pixel, and redone")
+        ed.settled("the work redone, kept")
         ed.eval("location.reload()")
         ed.open()
         assert ed.layers() == drawn, "after a reload the work is not back"
         print("reloaded: the work is back")
-
-        for _ in range(STEPS):
-            ed.key("z", ctrl=True)
-        back = ed.layers()
-        assert (back["board"], back["feel"], back["palette"]) == (start["board"], start["feel"], start["palette"]), \
-            "undone to the start, the layers differ from the start"
-        for _ in range(STEPS):
-            ed.key("y", ctrl=True)
-        again = ed.layers()
-        assert (again["board"], again["feel"]) == (drawn["board"], drawn["feel"]), "redone, the layers differ"
-        print("undone to the start pixel for pixel, and redone")
 
 
 def download_table(ed, args):
@@ -232,7 +231,7 @@ def case_tools(args):
         assert ed.layers()["board"] != shown["board"] and ed.eval(SHOWN) == before, "the picture looks other than before"
         for _ in range(5):
             ed.key("z", ctrl=True)
-        assert ed.layers() | {"version": 0} == start | {"version": 0}, "undone to the start, the work differs"
+        assert ed.layers() == start, "undone to the start, the work differs"
         print("mirror, move, flip and a palette swap, all undone")
 
 
