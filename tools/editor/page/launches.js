@@ -33,8 +33,9 @@
         image.data[i * 4 + 3] = 150;  // the board darkened where no ball went
         continue;
       }
-      const rgb = ramp(Math.log(counts[i] + 1) / top);
-      image.data.set([rgb[0], rgb[1], rgb[2], 230], i * 4);
+      // the rarely passed see-through, the busy lanes solid
+      const t = Math.log(counts[i] + 1) / top, rgb = ramp(t);
+      image.data.set([rgb[0], rgb[1], rgb[2], Math.round(70 + 185 * t)], i * 4);
     }
     x.putImageData(image, 0, 0);
     return c;
