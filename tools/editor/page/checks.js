@@ -15,8 +15,12 @@
     timer = setTimeout(run, WAIT_MS);
   }
 
+  // The checks take a good part of a second on a slow machine: never in
+  // the middle of a stroke.
   function run() {
     timer = 0;
+    if (root.keltoTools.busy())
+      return soon();
     const version = K.work.version;
     try {
       found = K.work.engine.check(K.pack());
