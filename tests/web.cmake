@@ -31,7 +31,7 @@ endif()
 # The table editor in the same site, driven as a table maker drives it and
 # checked against keltodat, kelto-replay and kelto-playtest.
 if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET kelto-playtest AND TARGET keltodat)
-  foreach(case draw play launches touch tools broken)
+  foreach(case draw play launches touch tools members broken)
     add_test(NAME web_editor_${case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/editor_test.py
                      --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>

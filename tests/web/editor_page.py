@@ -126,7 +126,8 @@ class Editor:
         deadline = time.monotonic() + 30
         while not os.path.exists(path) or os.path.getsize(path) == 0:
             if time.monotonic() > deadline:
-                raise AssertionError("no %s downloaded in 30 s: %s" % (name, os.listdir(self.downloads)))
+                raise AssertionError("no %s downloaded in 30 s: %s; the page says %r"
+                                     % (name, os.listdir(self.downloads), self.eval("keltoEditor.message")))
             time.sleep(0.05)
         # the browser writes the file under another name, then renames it
         return open(path, "rb").read()

@@ -17,12 +17,14 @@ import re
 import shutil
 import subprocess
 import sys
+import wave
 
 sys.dont_write_bytecode = True  # keep the source folder clean
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
+from PIL import Image, ImageDraw  # noqa: E402
 from editor_page import SCREEN, SHOWN, Editor  # noqa: E402
 
 
@@ -165,6 +167,59 @@ def case_launches(args):
         shown = ed.eval("document.getElementById('launch-report').textContent")
         assert "came back" in shown, "the report reads %r" % shown
         print("40 launches: %d came back, as kelto-playtest says" % got["returned"])
+        if r["failures"]:
+            ed.click("#launch-report button")
+            ed.browser.wait("keltoEditor.Play.play.passes > 60", 60, "the failed launch to play")
+            ed.key("Escape")
+            ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
+            print("the first failed launch plays")
+
+
+def wav(path, frames):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(22050)
+        w.writeframes(bytes(frames * 2))
+
+
+def case_members(args):
+    """A ball from a picture and a sound from a WAV file go into the
+    downloaded table; a file that is neither is refused and changes nothing."""
+    with Editor(args) as ed:
+        ed.open()
+        ball = os.path.join(args.work, "ball.png")
+        picture = Image.new("RGBA", (20, 20), (0, 0, 0, 0))  # see-through: colour 0
+        ImageDraw.Draw(picture).ellipse((0, 0, 12, 12), fill=(255, 0, 0))
+        picture.save(ball)
+        before = ed.eval("keltoEditor.K.work.version")
+        ed.click("#ball-section summary")
+        ed.browser.choose_file("#ball-file", ball)
+        ed.browser.wait("keltoEditor.K.work.version > %d" % before, 20, "the ball from ball.png")
+        px = ed.eval("[...keltoEditor.K.ballPixels()]")
+        assert px[6 * 20 + 6] != 0 and px[0] == 0 and all(v == 0 for i, v in enumerate(px) if i % 20 >= 13 or i >= 260), \
+            "the ball: a disc in its top-left 13 x 13, colour 0 around it: %r" % px
+        sound = os.path.join(args.work, "boing.wav")
+        wav(sound, 2205)
+        ed.click("#sounds li button")  # the first sound's WAV...
+        ed.browser.choose_file("#sound-file", sound)
+        ed.browser.wait("!!keltoEditor.K.member('BUMPER.WAV')", 20, "the bumper sound")
+        kept = ed.layers(), ed.eval("keltoEditor.K.work.members.map(m => m.name + ':' + m.bytes.length)")
+        for name, selector in (("ball.wav", "#ball-file"), ("noise.wav", "#sound-file")):
+            path = os.path.join(args.work, name)
+            with open(path, "wb") as f:
+                f.write(b"RIFX" + bytes(60))
+            ed.eval("keltoEditor.message = ''")
+            ed.browser.choose_file(selector, path)
+            said = ed.browser.wait("keltoEditor.message", 20, "a message on %s" % name)
+            assert name in said and "as it was" in said, "%s: %r" % (name, said)
+            now = ed.layers(), ed.eval("keltoEditor.K.work.members.map(m => m.name + ':' + m.bytes.length)")
+            assert now == kept, "%s changed the work: %r, then %r" % (name, kept, now)
+            print("%s: %s" % (name, said))
+        dat = download_table(ed, args)
+        listed = subprocess.run([args.keltodat, "list", dat], capture_output=True, text=True, check=True).stdout
+        assert "BUMPER.WAV" in listed.upper(), "the downloaded table lists %r" % listed
+        print("the ball and the bumper sound are in the downloaded table")
 
 
 def case_touch(args):

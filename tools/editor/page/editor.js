@@ -171,7 +171,13 @@
     if (e.dataTransfer.files.length)
       opened(e.dataTransfer.files[0]);
   });
-  $('download').addEventListener('click', () => F.downloadTable());
+  $('download').addEventListener('click', () => {
+    try {
+      F.downloadTable();
+    } catch (e) {
+      say('The table cannot be packed: ' + e.message, true);
+    }
+  });
   $('layer-download').addEventListener('change', () => {
     const [which, kind] = $('layer-download').value.split('.');
     $('layer-download').value = '';
@@ -221,7 +227,7 @@
   $('sound-file').addEventListener('change', () => {
     const file = $('sound-file').files[0];
     $('sound-file').value = '';
-    if (file)
+    if (file && soundFor)
       F.sound(soundFor, file).then(t => say(t), e => say(e.message, true));
   });
 
