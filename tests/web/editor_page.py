@@ -34,9 +34,10 @@ KEYS = {
 }
 
 
-class Editor:
+class Editor(site_test.Page):
     """The site, served from a copy in the work folder, in one browser,
-    with downloads landing in the work folder."""
+    with downloads landing in the work folder. It ends as the game page's
+    test page ends, but starts without its log of the game's drawings."""
 
     def __init__(self, args, touch=False):
         self.args = args
@@ -132,15 +133,6 @@ class Editor:
         # the browser writes the file under another name, then renames it
         return open(path, "rb").read()
 
-    def close(self):
-        self.browser.close()
-        self.server.close()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
 
 
 # The picture as shown, through the palette, as a digest.
