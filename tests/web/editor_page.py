@@ -27,6 +27,9 @@ LAYERS = r"""
 SCREEN = site_test.CANVAS.replace("kelto.passes", "keltoEditor.Play.play.passes")
 assert SCREEN != site_test.CANVAS
 
+# The editor's play counts under the name the game page's log reads them by.
+PLAYED = "Object.defineProperty(window, 'kelto', { get: () => window.keltoEditor && keltoEditor.Play.play });"
+
 KEYS = {
     "b": ("KeyB", 66), "e": ("KeyE", 69), "l": ("KeyL", 76), "r": ("KeyR", 82), "k": ("KeyK", 75),
     "f": ("KeyF", 70), "p": ("KeyP", 80), "x": ("KeyX", 88), "m": ("KeyM", 77), "h": ("KeyH", 72), "z": ("KeyZ", 90), "y": ("KeyY", 89), "1": ("Digit1", 49),
@@ -39,7 +42,7 @@ class Editor(site_test.Page):
     with downloads landing in the work folder. It ends as the game page's
     test page ends, but starts without its log of the game's drawings."""
 
-    def __init__(self, args, touch=False):
+    def __init__(self, args, touch=False, log=False):
         self.args = args
         self.site = os.path.join(args.work, "site")
         if not os.path.exists(self.site):
@@ -48,6 +51,11 @@ class Editor(site_test.Page):
         os.makedirs(self.downloads, exist_ok=True)
         self.server = Server(self.site)
         self.browser = Browser(1280, 860, touch=touch)
+        if log:
+            # the game page's log of drawings, reading the game's counts
+            # where the editor keeps them
+            self.browser.before_load(PLAYED)
+            self.browser.before_load(site_test.DRAWLOG)
         self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
 
     def open(self):

@@ -25,7 +25,10 @@ sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
 from PIL import Image, ImageDraw  # noqa: E402
+import site_test  # noqa: E402
 from editor_page import SCREEN, SHOWN, Editor  # noqa: E402
+
+SPACE = site_test.SPACE
 
 
 
@@ -125,12 +128,12 @@ def download_table(ed, args):
 def case_play(args):
     """Played at once: at rest, the page's picture is kelto-replay's of the
     downloaded archive at the very pass; Escape comes back at the same view."""
-    with Editor(args) as ed:
+    with Editor(args, log=True) as ed:
         ed.open()
         draw_table(ed)
         ed.settled("the drawn table kept")
         dat = download_table(ed, args)
-        table = rp.Resting(args.replay, dat, args.work)
+        table = site_test.Table(args, dat)
         ed.key("+")
         view = ed.eval("({...keltoEditor.V.view})")
         ed.key("p")
@@ -140,6 +143,8 @@ def case_play(args):
         want = table.replay.run(got["pass"], shots=[got["pass"]])[1][got["pass"]]
         rp.expect_same(args.work, "play", base64.b64decode(got["rgb"]), want, seen="page")
         print("played: the picture at pass %d is the replay's" % got["pass"])
+        k, _, draws = site_test.placed(ed, table, lambda: ed.key(" "), [(0, SPACE)], 200)
+        print("space taken at pass %d: %d drawings as the replay's" % (k, len(draws)))
         ed.key("Escape")
         ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
         assert ed.eval("({...keltoEditor.V.view})") == view, "the view moved while playing"

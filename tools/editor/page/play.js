@@ -42,6 +42,11 @@
   }
   window.addEventListener('resize', () => { if (game) fit(); });
 
+  function blank() {
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, WIDTH, HEIGHT);
+  }
+
   // Plays bytes (a kelto.dat); keys is a launch's script, [[pass, code]].
   function start(bytes, keys) {
     stop();
@@ -51,8 +56,7 @@
     overlay.hidden = false;
     fit();
     said.textContent = 'Space launches, a d s nudge, + \u2212 move the view. Esc comes back to the editor.';
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, WIDTH, HEIGHT);
+    blank();
     screen.focus({ preventScroll: true });
     const setup = {
       noInitialRun: true,
@@ -68,7 +72,7 @@
       printErr: t => console.warn(t),
       keltoFrame: deadline => frameAt(run, deadline),
       keltoDraw: px => { if (!run.dead) context.putImageData(new ImageData(new Uint8ClampedArray(px.buffer, px.byteOffset, px.length), WIDTH, HEIGHT), 0, 0); },
-      keltoBlank: () => {},
+      keltoBlank: () => { if (!run.dead) blank(); },
       keltoPassed: () => passed(run),
       onExit: code => ended(run, 'the game ended (status ' + code + ')'),
       onAbort: what => ended(run, String(what)),
