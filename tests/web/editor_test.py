@@ -173,11 +173,20 @@ def case_launches(args):
         assert "came back" in shown, "the report reads %r" % shown
         print("40 launches: %d came back, as kelto-playtest says" % got["returned"])
         if r["failures"]:
+            # the first failure's launch, played with its keys: the page's
+            # picture is the replay's of its key file at the very pass
+            failure = r["failures"][0]
+            last = max(frame for frame, _ in failure["script"]) + 30
             ed.click("#launch-report button")
-            ed.browser.wait("keltoEditor.Play.play.passes > 60", 60, "the failed launch to play")
+            ed.browser.wait("keltoEditor.Play.play.passes > %d" % last, 120, "the failed launch to play")
+            got = ed.eval(SCREEN)
+            replay = rp.Replay(args.replay, dat, args.work)
+            want = replay.run(got["pass"], shots=[got["pass"]], keyfile=os.path.join(args.work, failure["keys"]))[1]
+            rp.expect_same(args.work, "failure", base64.b64decode(got["rgb"]), want[got["pass"]], seen="page")
             ed.key("Escape")
             ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
-            print("the first failed launch plays")
+            print("the first failed launch (%s, launch %d) plays as kelto-replay plays its keys, to pass %d"
+                  % (failure["way"], failure["launch"], got["pass"]))
 
 
 def wav(path, frames):

@@ -103,12 +103,13 @@
     });
   }
 
-  // A launch's keys go in at the pass before the one that takes them.
+  // A launch's key for pass n goes in once pass n has been played, as
+  // kelto-replay types it.
   function passed(run) {
     if (run.dead)
       return;
     play.passes++;
-    while (run.keys.length && run.keys[0][0] <= play.passes + 1)
+    while (run.keys.length && run.keys[0][0] <= play.passes)
       run.module._web_key(run.keys.shift()[1]);
   }
 
