@@ -306,10 +306,9 @@
     ed.state = 'ready';
   }
 
+  part('bumper');  // the part K takes up
   tool('pencil');
   code(1);
-  part('bumper');
-  tool('pencil');
   begin().catch(e => {
     ed.state = 'broken';
     say('The editor could not start: ' + e.message, true);

@@ -176,7 +176,7 @@
   }
 
   root.keltoFiles = {
-    downloadTable, downloadLayer, open, ballFrom, sound, listen, setMember, save,
+    downloadTable, downloadLayer, open, ballFrom, sound, listen, setMember,
     setDefaultBall: b => { defaultBall = b; },
     defaultBall: () => defaultBall && setMember(K.BALL, defaultBall),
   };

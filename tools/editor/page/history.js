@@ -68,10 +68,6 @@
     });
   }
 
-  function drawing() {
-    return open !== null;
-  }
-
   // Steps made outside a stroke: the palette (with the pixels it remapped)
   // and the members.
   function push(step) {
@@ -130,7 +126,7 @@
   }
 
   root.keltoHistory = {
-    begin, set, end, revert, drawing, push, undo, redo, clear,
+    begin, set, end, revert, push, undo, redo, clear,
     counts: () => ({ undo: done.length, redo: undone.length }),
   };
 })(this);

@@ -13,7 +13,6 @@
   const layers = {};
   const overlays = [];  // functions (context, view) drawing in board coordinates
   let wanted = 0, dirty = { top: 0, bottom: H - 1 };
-  let frames = 0;
 
   ['board', 'feel'].forEach(name => {
     const c = document.createElement('canvas');
@@ -70,7 +69,6 @@
 
   function paint() {
     wanted = 0;
-    frames++;
     if (dirty)
       colour();
     const ratio = fit();
@@ -186,6 +184,5 @@
         colour();
       return layers.board.image.data;
     },
-    frames: () => frames,
   };
 })(this);
