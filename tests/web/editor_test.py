@@ -255,8 +255,9 @@ def case_touch(args):
 
 
 def case_tools(args):
-    """The mirror, a selection moved and flipped, two palette entries
-    swapped with the picture looking the same, all undone to the start."""
+    """The mirror, a selection moved and flipped, a rectangle snapped to the
+    grid, two palette entries swapped with the picture looking the same, all
+    undone to the start."""
     with Editor(args) as ed:
         ed.open()
         start = ed.layers()
@@ -281,6 +282,16 @@ def case_tools(args):
         ed.key("h", shift=True)
         sel = ed.eval("keltoEditor.T.state.selection")
         assert sel == {"x": 130, "y": 140, "w": 40, "h": 40}, "the selection after the move: %r" % sel
+        ed.key("r")
+        # the default table is free from (135, 245) to (175, 275)
+        probes = ("[[140, 250], [170, 270], [139, 250], [140, 249], [171, 270]]"
+                  ".map(([x, y]) => keltoEditor.K.work.feel[y * 320 + x])")
+        assert ed.eval(probes) == [0] * 5
+        ed.key("#")  # snap to the 10-pixel grid
+        ed.drag([(143, 253), (167, 268)])
+        ed.key("#")
+        got = ed.eval(probes)
+        assert got == [1, 1, 0, 0, 0], "a rectangle from (143, 253) to (167, 268) snapped to (140, 250)-(170, 270): %r" % got
         shown = ed.layers()
         before = ed.eval(SHOWN)
         grid = ed.element("#palette-grid")
@@ -298,10 +309,10 @@ def case_tools(args):
         now = ed.eval("[...keltoEditor.K.work.palette.slice(34 * 3, 35 * 3), ...keltoEditor.K.work.palette.slice(250 * 3, 251 * 3)]")
         assert now == was[3:] + was[:3], "entries 34 and 250 swapped: %r, then %r" % (was, now)
         assert ed.layers()["board"] != shown["board"] and ed.eval(SHOWN) == before, "the picture looks other than before"
-        for _ in range(5):
+        for _ in range(6):
             ed.key("z", ctrl=True)
         assert ed.layers() == start, "undone to the start, the work differs"
-        print("mirror, move, flip and a palette swap, all undone")
+        print("mirror, move, flip, snap and a palette swap, all undone")
 
 
 # Files a table maker might open by mistake: none changes the work.
