@@ -13,10 +13,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::bytes wad = fuzz::table_archive(data, size);
-    if (wad.empty())
+    const char* file = fuzz::table_file(data, size);
+    if (!file)
         return 0;
-    const char* file = fuzz::input_file(wad.data(), wad.size());
     fuzz::in_table_folder(file, [] {
         resetstate();
         int status = fuzz::run_guarded(loadgraphics);

@@ -97,6 +97,13 @@ inline bytes table_archive(const uint8_t* data, size_t size)
     return archive(members, count);
 }
 
+// That archive as the input file, or null when the input is too short.
+inline const char* table_file(const uint8_t* data, size_t size)
+{
+    const bytes wad = table_archive(data, size);
+    return wad.empty() ? nullptr : input_file(wad.data(), wad.size());
+}
+
 // The readers' output goes nowhere; a static buffer so that printing never
 // allocates inside a call whose leftovers the guard below releases.
 inline void quiet_stdout()

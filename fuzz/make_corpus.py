@@ -123,6 +123,10 @@ def main():
     write('loadgraphics', 'small-table',
           loadgraphics_input(small_board, small_obj, palette, pbm))
     write('check', 'small-table', loadgraphics_input(small_board, small_obj, palette, pbm))
+    write('loadfault', 'small-table', loadgraphics_input(small_board, small_obj, palette, pbm))
+    write('loadfault', 'short-palette', loadgraphics_input(small_board, small_obj, palette[:700], b''))
+    write('unpack', 'small-table', small_wad)
+    write('unpack', 'cut-directory', small_wad[:30])
     no_objects = loadgraphics_input(small_board, b'', palette, pbm)
     write('check', 'no-objects', no_objects[:4] + struct.pack('<I', 0x80000000) + no_objects[8:])
     write('encodeline', 'mixed', bytes([5, 5, 5, 200, 7]) + bytes(70) + bytes(range(256)))

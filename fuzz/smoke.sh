@@ -13,7 +13,7 @@ runs_for() {
         keys) echo 40 ;;
         loadgraphics) echo 300 ;;
         check) echo 12 ;;
-        draw_pcx | loadpbm) echo 1000 ;;
+        draw_pcx | loadpbm | loadfault) echo 1000 ;;
         *) echo 4000 ;;
     esac
 }

@@ -1,6 +1,7 @@
 // The table game: its state, the frame loop and the start-up loading.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/board.h"
 #include "game/pass.h"
@@ -51,6 +52,18 @@ void loadgraphics();
 // bytes. Ends the program through error() on any failure.
 unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize,
                                int16_t* numberofitems);
+// The same read, for a caller that carries on when it fails: null, with the
+// report's line and kind of failure in *fault, and nothing kept.
+struct pbmfault {
+    int line;
+    const char* what;
+};
+unsigned char* readpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize, int16_t* numberofitems,
+                           pbmfault* fault);
+// Why the table at path would end the game at loading (its palette or its
+// ball cannot be read), in the game's words, or empty: the reads of
+// loadgraphics, with nothing kept.
+std::string loadfault(const char* path);
 // The fatal report: prints it, returns to text mode and ends with status 255.
 [[noreturn]] void error(const char* input, int inputline, const char* dateconst, const char* timeconst,
                         const char* errortype);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 const char* tablepath = "kelto.dat";
 
@@ -38,19 +39,37 @@ void readobjectmap()
     std::abort();
 }
 
+// The palette's failure message, or null when all 768 bytes read.
+const char* palettefault(const char* path, unsigned char* into)
+{
+    FILE* fp = wopen(path, "dirva.pal");
+    if (!fp)
+        return kNoPaletteMessage;
+    const bool whole = std::fread(into, 768, 1, fp) == 1;
+    std::fclose(fp);
+    return whole ? nullptr : kShortPaletteMessage;
+}
+
 void readpalette()
 {
-    FILE* fp = wopen(tablepath, "dirva.pal");
-    if (!fp)
-        palettefailure(kNoPaletteMessage);
-    if (std::fread(pal, 768, 1, fp) != 1) {
-        std::fclose(fp);
-        palettefailure(kShortPaletteMessage);
-    }
-    std::fclose(fp);
+    if (const char* message = palettefault(tablepath, pal))
+        palettefailure(message);
 }
 
 }  // namespace
+
+std::string loadfault(const char* path)
+{
+    unsigned char scratch[768];
+    if (const char* message = palettefault(path, scratch))
+        return std::string(message, std::strlen(message) - 1);  // without its newline
+    pbmfault fault;
+    unsigned char* got = readpbmfile(path, "ball.pbm", 402, nullptr, &fault);
+    const bool loads = got != nullptr;
+    std::free(got);
+    return loads ? std::string()
+                 : "ball.pbm: " + std::string(fault.what) + " error (line " + std::to_string(fault.line) + ")";
+}
 
 void loadgraphics()
 {

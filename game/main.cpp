@@ -3,6 +3,7 @@
 #include "game/recording.h"
 #include "game/sounds.h"
 #include "game/tablesearch.h"
+#include "game/watch.h"
 #include "config/settings.h"
 #include "audio/sound.h"
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     watchdemo(&watch);
     watchrecorder(&watch);
     watchsounds(&watch);
-    rungame(watch);
+    if (watcharg)
+        watchgame(watch);
+    else
+        rungame(watch);
     return recordingend() ? 0 : 1;
 }

@@ -17,6 +17,7 @@ const char* playdemoarg = nullptr;
 
 bool resetarg = false;
 bool mutearg = false;
+bool watcharg = false;
 
 namespace {
 
@@ -72,6 +73,12 @@ const clicommand keltocommand = {
          "or works the window, and from there on the game is yours. A recording made on another table "
          "is played after a warning",
          [](const char* path) { playdemoarg = path; }},
+        {"--watch", nullptr,
+         "start the game over on TABLE whenever its file changes (checked about once a second, and "
+         "taken once it has stopped changing), keeping the view: for a table maker who paints in a "
+         "program of their own. A table that does not load is not taken: the game plays on with the "
+         "last that did, and the window's title says what is wrong. Takes no --record or --playdemo",
+         [](const char*) { watcharg = true; }},
         {"--settings", "FILE", "read and write the settings in FILE instead of the usual kelto.cfg",
          [](const char* path) { settings_use_file(path); }},
         {"--mute", nullptr, "start with the sound off (F9 turns it on); not saved",
@@ -166,4 +173,11 @@ const clicommand keltocommand = {
     },
 };
 
-void readoptions(int argc, char** argv) { readcmdline(keltocommand, argc, argv); }
+void readoptions(int argc, char** argv)
+{
+    readcmdline(keltocommand, argc, argv);
+    if (watcharg && !tablearg)
+        clifail("--watch wants the TABLE to watch");
+    if (watcharg && (recordarg || playdemoarg))
+        clifail("--watch plays no recording: a recording is of one table");
+}

@@ -14,6 +14,8 @@ extern const char* playdemoarg;
 extern bool resetarg;
 // --mute was given.
 extern bool mutearg;
+// --watch was given: the game starts over whenever the table's file changes.
+extern bool watcharg;
 
 // Applies argv through keltocommand's rows; ends the program on --help or a
 // bad argument.

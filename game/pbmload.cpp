@@ -36,28 +36,53 @@ bool itemsfit(const unsigned char* items, long count, long size)
     return true;
 }
 
+// The items after the count; null with the failure, nothing kept.
+unsigned char* readitems(FILE* fp, int16_t tileblocksize, int16_t* numberofitems, pbmfault* fault)
+{
+    unsigned char count[2];  // little-endian
+    if (std::fread(count, 2, 1, fp) != 1) {
+        *fault = {kLineNoCount, "fread"};
+        return nullptr;
+    }
+    const int16_t w = (int16_t)(count[0] | count[1] << 8);
+    const int32_t bytes = (int32_t)w * tileblocksize;
+    unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
+    if (!ptr) {
+        *fault = {kLineNoItems, "malloc"};
+        return nullptr;
+    }
+    const bool whole = std::fread(ptr, (size_t)bytes, 1, fp) == 1;
+    if (!whole || !itemsfit(ptr, w, tileblocksize)) {
+        *fault = whole ? pbmfault{kLineBadHeader, "header"} : pbmfault{kLineShortItems, "fread"};
+        std::free(ptr);
+        return nullptr;
+    }
+    if (numberofitems)
+        *numberofitems = w;
+    return ptr;
+}
+
 }  // namespace
+
+unsigned char* readpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize, int16_t* numberofitems,
+                           pbmfault* fault)
+{
+    FILE* fp = wopen(wadfile, tilefile);
+    if (!fp) {
+        *fault = {kLineNoMember, tilefile};
+        return nullptr;
+    }
+    unsigned char* ptr = readitems(fp, tileblocksize, numberofitems, fault);
+    std::fclose(fp);
+    return ptr;
+}
 
 unsigned char* tov_loadpbmfile(const char* wadfile, const char* tilefile, int16_t tileblocksize, int16_t* numberofitems)
 {
     // The report names this source file, not the folder it was built in.
-    FILE* fp = wopen(wadfile, tilefile);
-    if (!fp)
-        error(__FILE_NAME__, kLineNoMember, __DATE__, __TIME__, tilefile);
-    unsigned char count[2];  // little-endian
-    if (std::fread(count, 2, 1, fp) != 1)
-        error(__FILE_NAME__, kLineNoCount, __DATE__, __TIME__, "fread");
-    const int16_t w = (int16_t)(count[0] | count[1] << 8);
-    const int32_t bytes = (int32_t)w * tileblocksize;
-    unsigned char* ptr = bytes > 0 ? (unsigned char*)std::malloc((size_t)bytes) : nullptr;
+    pbmfault fault;
+    unsigned char* ptr = readpbmfile(wadfile, tilefile, tileblocksize, numberofitems, &fault);
     if (!ptr)
-        error(__FILE_NAME__, kLineNoItems, __DATE__, __TIME__, "malloc");
-    if (std::fread(ptr, (size_t)bytes, 1, fp) != 1)
-        error(__FILE_NAME__, kLineShortItems, __DATE__, __TIME__, "fread");
-    if (!itemsfit(ptr, w, tileblocksize))
-        error(__FILE_NAME__, kLineBadHeader, __DATE__, __TIME__, "header");
-    std::fclose(fp);
-    if (numberofitems)
-        *numberofitems = w;
+        error(__FILE_NAME__, fault.line, __DATE__, __TIME__, fault.what);
     return ptr;
 }

@@ -68,6 +68,20 @@ inline int cup(int x, int y)
 // it.
 inline int thinwall(int x, int y) { return y == 120 && x >= 6 && x < 314 ? 1 : -1; }
 
+// The cup with a floor one row thin: balls that land slowly rest on it,
+// fast ones pass through it, at one place.
+inline int thincup(int x, int y)
+{
+    if (y > 300 && y < 310 && x >= 110 && x < 210)
+        return 0;
+    return cup(x, y);
+}
+
+// A closed pocket round the ball's starting place: a ceiling 4 rows over it
+// and a wall 6 columns to its left. Every launch stays in the lane, and a
+// nudge rattles it from wall to wall a good while before it rests.
+inline int pocket(int x, int y) { return x >= 280 && ((y >= 400 && y < 438) || (y >= 438 && x < 296)) ? 1 : -1; }
+
 inline std::string writearchive(const std::vector<member>& members)
 {
     const std::string path = fixture::scratchdir() + "/kelto.dat";

@@ -16,3 +16,12 @@ if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
     endforeach()
   endforeach()
 endif()
+
+# kelto --watch: the table's file rewritten under the running game.
+if(TARGET kelto AND TARGET kelto-replay AND TARGET table)
+  add_test(NAME e2e_watch_rewrite
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/watch_test.py
+                   --kelto $<TARGET_FILE:kelto> --replay $<TARGET_FILE:kelto-replay>
+                   --dat ${CMAKE_BINARY_DIR}/kelto.dat --work ${CMAKE_CURRENT_BINARY_DIR}/e2e/watch/rewrite rewrite)
+  set_tests_properties(e2e_watch_rewrite PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS window)
+endif()

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,17 @@ run playtest(const std::string& archive, const std::vector<std::string>& options
     return r;
 }
 
+// A place's numbers beyond its name, read from its object in the JSON.
+long field(const std::string& json, const std::string& list, size_t index, const std::string& key)
+{
+    size_t at = json.find("\"" + list + "\": [");
+    for (size_t i = 0; at != std::string::npos && i <= index; i++)
+        at = json.find("{\"x\": ", at + 1);
+    if (at == std::string::npos)
+        return -1;
+    return number(json.substr(at, json.find('}', at) - at), key);
+}
+
 std::string table(const fixture::pixelfn& extra) { return kit::writearchive(kit::table{extra}.members()); }
 
 TEST(Playtest, BallsStickInACup)
@@ -111,6 +123,87 @@ TEST(Playtest, TheDefaultTableBringsTheBallBack)
     const run r = playtest(kDefault, {"--launches", "1000", "--seed", "20261218"});
     ASSERT_EQ(r.o.status, 0) << r.o.err;
     EXPECT_GE(number(r.json, "returned"), 980) << r.o.out;
+}
+
+TEST(Playtest, ABallSettlingInTheLaneAtTheLastPassIsBack)
+{
+    // A nudge in the closed pocket rattles the ball for longer than the
+    // few passes the launch has after its last key.
+    const run r = playtest(table(kit::pocket), {"--launches", "200", "--seed", "5", "--frames", "20"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    EXPECT_GT(number(r.json, "settling"), 0) << r.o.out;
+    EXPECT_GT(number(r.json, "returned"), number(r.json, "settling")) << r.o.out;
+    // None is counted outside the lane from inside its window (12 columns
+    // and 4 rows round where the ball rests with no key, (301, 442)).
+    long ended = number(r.json, "returned");
+    for (const char* list : {"stuck", "moving"})
+        for (size_t i = 0; i < places(r.json, list).size(); i++) {
+            ended += places(r.json, list)[i].count;
+            const bool inwindow = field(r.json, list, i, "left") <= 313 && field(r.json, list, i, "right") >= 289 &&
+                                  field(r.json, list, i, "top") <= 446 && field(r.json, list, i, "bottom") >= 438;
+            EXPECT_FALSE(inwindow) << list << " " << i << "\n" << r.o.out;
+        }
+    EXPECT_EQ(ended, 200) << r.o.out;
+    EXPECT_NE(r.o.out.find("settling in the lane at the last pass: " + std::to_string(number(r.json, "settling"))),
+              std::string::npos)
+        << r.o.out;
+}
+
+TEST(Playtest, APlaceIsTheSameWhateverTheLaunches)
+{
+    const std::string archive = table(kit::cup);
+    const run few = playtest(archive, {"--launches", "150", "--seed", "5", "--jobs", "3"});
+    const run many = playtest(archive, {"--launches", "400", "--seed", "5", "--jobs", "2"});
+    ASSERT_EQ(few.o.status, 0) << few.o.err;
+    ASSERT_EQ(many.o.status, 0) << many.o.err;
+    const std::vector<place> a = places(few.json, "stuck"), b = places(many.json, "stuck");
+    ASSERT_FALSE(a.empty()) << few.o.out;
+    ASSERT_FALSE(b.empty()) << many.o.out;
+    // Named by its first launch, which the longer run plays too.
+    EXPECT_EQ(a[0].x, b[0].x) << few.o.out << many.o.out;
+    EXPECT_EQ(a[0].y, b[0].y) << few.o.out << many.o.out;
+    EXPECT_EQ(field(few.json, "stuck", 0, "launch"), field(many.json, "stuck", 0, "launch"));
+    EXPECT_GE(b[0].count, a[0].count);
+    // The longer run's place holds the shorter one's.
+    EXPECT_LE(field(many.json, "stuck", 0, "left"), field(few.json, "stuck", 0, "left"));
+    EXPECT_GE(field(many.json, "stuck", 0, "right"), field(few.json, "stuck", 0, "right"));
+    EXPECT_LE(field(many.json, "stuck", 0, "top"), field(few.json, "stuck", 0, "top"));
+    EXPECT_GE(field(many.json, "stuck", 0, "bottom"), field(few.json, "stuck", 0, "bottom"));
+    // Its first launch, and where it rested, lie in it.
+    for (const run* r : {&few, &many}) {
+        EXPECT_TRUE(field(r->json, "stuck", 0, "left") <= a[0].x && a[0].x <= field(r->json, "stuck", 0, "right"));
+        const std::string keys = "playtest-stuck-" + std::to_string(field(r->json, "stuck", 0, "launch")) + ".keys";
+        EXPECT_TRUE(fixture::exists(r->dir + "/" + keys)) << keys;
+    }
+    // Every launch is counted and every pass it played.
+    EXPECT_GT(number(many.json, "passes_played"), number(few.json, "passes_played"));
+}
+
+// The colours the heatmap's marks are drawn in, counted in one area of it.
+std::string colours(const std::string& png, int x, int y, int w, int h)
+{
+    const std::string crop =
+        std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y);
+    return fixture::runtool("/usr/bin/convert", {png, "-crop", crop, "-format", "%c", "histogram:info:-"}).out;
+}
+
+TEST(Playtest, MarksAtOnePlaceAllShowOnTheHeatmap)
+{
+    if (!fixture::exists("/usr/bin/convert"))
+        GTEST_SKIP() << "no ImageMagick to read the picture";
+    const run r = playtest(table(kit::thincup), {"--launches", "300", "--seed", "5", "--heatmap", "heat.png"});
+    ASSERT_EQ(r.o.status, 0) << r.o.err;
+    const std::vector<place> stuck = places(r.json, "stuck"), tunnels = places(r.json, "tunnels");
+    ASSERT_FALSE(stuck.empty()) << r.o.out;
+    ASSERT_FALSE(tunnels.empty()) << r.o.out;
+    // The tunnel lies on the place where balls rest, and both marks show
+    // round the cup, in their colours.
+    EXPECT_TRUE(tunnels[0].x >= field(r.json, "stuck", 0, "left") - 13 &&
+                tunnels[0].x <= field(r.json, "stuck", 0, "right") + 13 && std::abs(tunnels[0].y - stuck[0].y) < 13)
+        << r.o.out;
+    const std::string seen = colours(r.dir + "/heat.png", 90 * 3, 260 * 3, 140 * 3, 60 * 3);
+    EXPECT_NE(seen.find("(80,230,255)"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("(255,60,220)"), std::string::npos) << seen;
 }
 
 TEST(Playtest, TheKeysOfAStuckLaunchReplayToWhereItStuck)

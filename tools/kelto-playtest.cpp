@@ -46,10 +46,12 @@ const clicommand kCommand = {
     "at rest in the lane and types a seeded key script of the kind a player types: a space or several, "
     "sometimes later spaces, a, d and s nudges and camera keys. It plays until the ball has been back in "
     "the lane for 60 passes, or F passes after its last key. The report on standard output says how "
-    "many came back and how soon, where the others rest or still move, where a ball passed through a "
-    "wall or bumper between two passes, and how often each bumper was hit; the key script of the first "
-    "launch that failed each way is written as a key file that kelto-replay --keys plays back. A table "
-    "the game cannot load ends the run as it ends the game.",
+    "many came back and how soon (a ball still settling in the lane at the last pass is back), where the "
+    "others rest or still move, where a ball passed through a wall or bumper between two passes, each "
+    "such place with its extent and count, how often each bumper was hit, and how many passes were "
+    "played; the key script of the first launch that failed each way, and of each place's first launch, "
+    "is written as a key file that kelto-replay --keys plays back. A table the game cannot load ends the "
+    "run as it ends the game.",
     {
         {"ARCHIVE", nullptr, "the table to play (default: the one the game would play)",
          [](const char* v) { given.archive = v; }},
@@ -63,12 +65,14 @@ const clicommand kCommand = {
          [](const char* v) { given.plan.jobs = (int)number("--jobs", v, 1, 1024); }},
         {"--heatmap", "FILE.png",
          "the board, darkened, with the balls' paths coloured by how often they were passed, the "
-         "places where they rested outside the lane or were still moving, the tunnels and a legend",
+         "places where they rested outside the lane or were still moving framed, the tunnels crossed, "
+         "each with its count, and a legend",
          [](const char* v) { given.heatmap = v; }},
         {"--json", "FILE", "the report for scripts", [](const char* v) { given.json = v; }},
         {"--failures", "DIR",
          "where the key files of the first failed launches go: playtest-stuck.keys, "
-         "playtest-moving.keys and playtest-tunnel.keys (default the current folder)",
+         "playtest-moving.keys and playtest-tunnel.keys, and playtest-WAY-N.keys for each place's first "
+         "launch, number N (default the current folder)",
          [](const char* v) { given.failures = v; }},
     },
     {

@@ -105,7 +105,10 @@ const clicommand kCommand = {
              once("--keys");
              keyspath = v;
          }},
-        {"--trace", "FILE", "CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash",
+        {"--trace", "FILE",
+         "CSV, one row per pass: frame,ballx,bally,ballmomx,ballmomy,cameray,flash; bally is the ball's row "
+         "in the window, its row on the board bally + cameray (+ and - move the view, and so the ball on "
+         "the board, by a row), and a positive ballmomx moves it left, a positive ballmomy up",
          [](const char* v) {
              once("--trace");
              tracepath = v;

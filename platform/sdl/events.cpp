@@ -3,8 +3,11 @@
 // an event is done here once, and the caller is told what it was.
 #include "platform/sdl/backend.h"
 
+#include "platform/caption.h"
 #include "platform/keyqueue.h"
 #include "config/settings.h"
+
+#include <string>
 
 namespace {
 
@@ -37,6 +40,18 @@ void type(const sdl_keys& k)
             key_type(k.code[i]);
 }
 
+// The game's caption goes in the window's title, after the game's name.
+void showcaption()
+{
+    static long shown = 0;
+    long serial;
+    const std::string& text = x_caption(&serial);
+    if (serial == shown)
+        return;
+    shown = serial;
+    SDL_SetWindowTitle(sdl_window(), text.empty() ? "Kelto" : ("Kelto - " + text).c_str());
+}
+
 }  // namespace
 
 sdl_happening sdl_dispatch(const SDL_Event& e, sdl_keys* k)
@@ -61,6 +76,7 @@ void sdl_pump()
         key_push_quit();
     if (!sdl_window())
         return;
+    showcaption();
     SDL_Event e;
     sdl_keys k;
     // The events after a pause belong to the paused time: the pause takes

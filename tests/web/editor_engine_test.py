@@ -176,16 +176,21 @@ def case_playtest(args, browser):
                          " frames: 600, workers: %d, onprogress: (n) => { window.progress = n; }})"
                          ".then((r) => { window.report = r; }, (e) => { window.report = String(e); }), 0"
                          % workers)
-        report = browser.wait("window.report && (window.report.text ? {text: report.text, failures: report.failures, keys: report.keys} : report)", timeout=600, what="the playtest on %d workers" % workers)
+        report = browser.wait("window.report && (report.text ? {text: report.text, keys: report.keys} : report)",
+                              timeout=600, what="the playtest on %d workers" % workers)
         assert isinstance(report, dict), report
         assert report["text"] == want, "%d workers: the engine's report\n%s\nkelto-playtest's\n%s" % (
             workers, report["text"], want)
         assert browser.evaluate("window.progress") == 60
         heat = browser.evaluate("report.heat.reduce((a, b) => a + b, 0)")
         assert heat > 0, "no heat"
-        for f in report["failures"]:
-            keys = open(os.path.join(args.work, f["keys"])).read()
-            assert report["keys"][f["way"]] == keys, "%s: the key file differs" % f["way"]
+        parsed = json.loads(report["text"])
+        named = [f["keys"] for f in parsed["failures"]] + [
+            p["keys"] for way in ("stuck", "moving", "tunnels") for p in parsed[way] if p["keys"]]
+        assert named, "the report names no key file"
+        assert sorted(report["keys"]) == sorted(named), "key files %s, named %s" % (sorted(report["keys"]), named)
+        for name in named:
+            assert report["keys"][name] == open(os.path.join(args.work, name)).read(), "%s differs" % name
     send(browser, "bad", b"\x01\x00\x00\x00")
     browser.evaluate("window.report = null; engine.playtest({dat: bad, launches: 2, workers: 1})"
                      ".then((r) => { window.report = 'played'; }, (e) => { window.report = e.message; }), 0")

@@ -48,14 +48,15 @@
 //       figures do not depend on the number of workers. launches, seed
 //       (below 2^53) and frames default to kelto-playtest's 1000, 1, 1800. onprogress(finished, launches) is called as
 //       launches finish. The report is the JSON report, parsed (table,
-//       seed, frames, launches, returned, median_passes, stuck, moving,
-//       tunnels, bumper_hits, failures: kelto-playtest's fields), with
+//       seed, frames, launches, returned, ..., stuck, moving, tunnels,
+//       bumper_hits, failures: kelto-playtest's fields), with
 //         text:      that JSON as kelto-playtest writes it, byte for byte,
 //         heat:      Uint32Array(320 * 480), passes over each board pixel,
 //         tunnelmap: Uint32Array(320 * 480), tunnels at each board pixel,
-//         keys:      {stuck?, moving?, tunnel?}, each the key file text of
-//                    that failure's first launch, for kelto-replay --keys
-//                    or for the game page to play.
+//         keys:      {FILE: text}, the text of every key file the report
+//                    names (failures[i].keys, and each place's keys: its
+//                    first launch), for kelto-replay --keys or for the
+//                    game page to play that launch.
 //       Rejects with an Error on a table the game cannot load, in the
 //       game's own words. Each playtest starts its workers afresh and ends
 //       them when it is done.
@@ -170,8 +171,6 @@
     });
   };
 
-  const kRecord = 9;
-
   Engine.prototype.playtest = async function (o) {
     const dat = bytesOf(o.dat, 'the archive');
     const launches = o.launches || 1000, seed = o.seed === undefined ? 1 : o.seed, frames = o.frames || 1800;
@@ -179,7 +178,7 @@
     const workers = [];
     for (let j = 0; j < count; j++) workers.push(new Worker_(this.base + 'editor-worker.js'));
     try {
-      const bumpers = (await Promise.all(workers.map((w) => w.ask({load: dat}))))[0].loaded;
+      const bumpers = (await Promise.all(workers.map((w) => w.ask({load: dat, wasm: this.wasm}))))[0].loaded;
       let finished = 0;
       for (const w of workers)
         w.onfinished = (n) => { finished += n; if (o.onprogress) o.onprogress(finished, launches); };
@@ -187,6 +186,7 @@
         {play: {job: job, jobs: count, launches: launches, seed: seed, frames: frames, bumpers: bumpers}})));
       // Records back in launch order and the tallies summed: what
       // kelto-playtest's parent makes of its jobs' pipes.
+      const kRecord = this.m._ed_pt_record_size();
       const records = new Int32Array(launches * kRecord);
       const heat = new Uint32Array(320 * 480), tunnels = new Uint32Array(320 * 480), hits = new Uint32Array(bumpers);
       shares.forEach((s, job) => {
@@ -209,16 +209,34 @@
     }
   };
 
+  // The module's code, compiled once: the page's instance and every
+  // playtest worker's are made from it.
+  function instantiateFrom(wasm) {
+    return (imports, done) => {
+      WebAssembly.instantiate(wasm, imports).then((instance) => done(instance));
+      return {};
+    };
+  }
+
   function load(base) {
     base = base || '';
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = base + 'kelto-editor.js';
-      script.onload = () => createKeltoEditor({locateFile: (f) => base + f}).then(
-        (m) => resolve(new Engine(m, base)), reject);
-      script.onerror = () => reject(new Error('the editor engine (' + script.src + ') did not load'));
-      document.head.appendChild(script);
+    const script = new Promise((resolve, reject) => {
+      const tag = document.createElement('script');
+      tag.src = base + 'kelto-editor.js';
+      tag.onload = resolve;
+      tag.onerror = () => reject(new Error('the editor engine (' + tag.src + ') did not load'));
+      document.head.appendChild(tag);
     });
+    const code = fetch(base + 'kelto-editor.wasm').then((r) => {
+      if (!r.ok) throw new Error('the editor engine (' + r.url + ') did not load: ' + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes));
+    return Promise.all([code, script]).then(([wasm]) =>
+      createKeltoEditor({instantiateWasm: instantiateFrom(wasm)}).then((m) => {
+        const engine = new Engine(m, base);
+        engine.wasm = wasm;
+        return engine;
+      }));
   }
 
   global.KeltoEngine = {load: load};

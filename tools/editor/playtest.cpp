@@ -35,8 +35,12 @@ EMSCRIPTEN_KEEPALIVE int ed_pt_load(const char* path)
     return (int)view.bumpers.size();
 }
 
+// 32-bit numbers in a launch record.
+EMSCRIPTEN_KEEPALIVE int ed_pt_record_size() { return (int)(sizeof(launchresult) / 4); }
+
 // Plays one launch and adds what it saw to this worker's tally; returns
-// its result (nine 32-bit numbers, as launchresult lays them out).
+// its result (ed_pt_record_size() 32-bit numbers, as launchresult lays
+// them out).
 EMSCRIPTEN_KEEPALIVE const launchresult* ed_pt_play(int launch, double seed, int frames)
 {
     last = playlaunch(launch, launchscript((uint64_t)seed, launch), frames, view, seen);
@@ -61,8 +65,8 @@ EMSCRIPTEN_KEEPALIVE uint32_t* ed_pt_sum_heat() { return results.seen.heat.data(
 EMSCRIPTEN_KEEPALIVE uint32_t* ed_pt_sum_tunnels() { return results.seen.tunnels.data(); }
 EMSCRIPTEN_KEEPALIVE uint32_t* ed_pt_sum_hits() { return results.seen.hits.data(); }
 
-// Sums up the run: writes the key files into the current folder and the
-// JSON report to json, as kelto-playtest TABLE --json JSON does, for the
+// Sums up the run: writes the key files into the root folder and the JSON
+// report to json, as kelto-playtest TABLE --json JSON does, for the
 // table named table.
 EMSCRIPTEN_KEEPALIVE int ed_pt_report(const char* table, double seed, int frames, const char* json)
 {

@@ -1,19 +1,18 @@
 // A playtest worker (editor-worker.js in the site): one instance of the
 // editor's module with the table loaded, playing its share of the launches
 // as a kelto-playtest job does: launch job, job + jobs, ... Messages in:
-//   {load: datBytes}                       -> {loaded: bumpers} or {failed}
+//   {load: datBytes, wasm: the module}     -> {loaded: bumpers} or {failed}
 //   {play: {job, jobs, launches, seed, frames}}
 //                                          -> {finished: n}..., then
 //                                             {played: {records, heat, tunnels, hits}}
 //   {report: {table, seed, frames, records, heat, tunnels, hits}}
-//                                          -> {report: {json, keys}}
+//                                          -> {report: {json, keys: {FILE: text}}}
 // A table the game cannot load answers {failed: what the game said}.
 'use strict';
 importScripts('kelto-editor.js');
 
 let engine = null;
 let said = [];
-const kRecord = 9;  // 32-bit numbers in a launch record
 const kBoardPixels = 320 * 480;
 
 function copyout(ptr, count) {
@@ -21,6 +20,7 @@ function copyout(ptr, count) {
 }
 
 function play(p) {
+  const kRecord = engine._ed_pt_record_size();
   const records = new Int32Array(Math.ceil((p.launches - p.job) / p.jobs) * kRecord);
   let n = 0;
   for (let i = p.job; i < p.launches; i += p.jobs, n++) {
@@ -35,6 +35,7 @@ function play(p) {
 }
 
 function report(p) {
+  const kRecord = engine._ed_pt_record_size();
   const records = new Int32Array(engine.HEAP32.buffer, engine._ed_pt_results(p.launches), p.launches * kRecord);
   records.set(p.records);
   new Uint32Array(engine.HEAPU32.buffer, engine._ed_pt_sum_heat(), kBoardPixels).set(p.heat);
@@ -43,11 +44,10 @@ function report(p) {
   if (!engine.ccall('ed_pt_report', 'number', ['string', 'number', 'number', 'string'],
                     [p.table, p.seed, p.frames, '/report.json']))
     throw new Error(engine.UTF8ToString(engine._ed_error()));
+  // Every key file the report names: each failure's and each place's.
   const keys = {};
-  for (const way of ['stuck', 'moving', 'tunnel']) {
-    const file = 'playtest-' + way + '.keys';
-    if (engine.FS.analyzePath('/' + file).exists) keys[way] = engine.FS.readFile('/' + file, {encoding: 'utf8'});
-  }
+  for (const file of engine.FS.readdir('/'))
+    if (/^playtest-.*\.keys$/.test(file)) keys[file] = engine.FS.readFile('/' + file, {encoding: 'utf8'});
   return {json: engine.FS.readFile('/report.json', {encoding: 'utf8'}), keys: keys};
 }
 
@@ -55,7 +55,13 @@ onmessage = async (event) => {
   const m = event.data;
   try {
     if (m.load) {
-      engine = await createKeltoEditor({print: (t) => said.push(t), printErr: (t) => said.push(t)});
+      // The page's compiled module: no worker fetches or compiles its own.
+      engine = await createKeltoEditor({
+        print: (t) => said.push(t), printErr: (t) => said.push(t),
+        instantiateWasm: (imports, done) => {
+          WebAssembly.instantiate(m.wasm, imports).then((instance) => done(instance));
+          return {};
+        }});
       engine.FS.writeFile('kelto.dat', m.load);
       postMessage({loaded: engine.ccall('ed_pt_load', 'number', ['string'], ['kelto.dat'])});
     } else if (m.play) {

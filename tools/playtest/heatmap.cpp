@@ -40,6 +40,12 @@ const rgb kTunnel{255, 60, 220};  // crossings of a wall
 const rgb kText{235, 235, 240};
 const rgb kBumper{255, 255, 255};
 
+// A rectangle of the picture, x0 and y0 in it, x1 and y1 just past it.
+struct area {
+    int x0, y0, x1, y1;
+    bool meets(const area& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
 struct canvas {
     std::vector<unsigned char> px = std::vector<unsigned char>((size_t)kWidth * kHeight * 3);
     void put(int x, int y, rgb c, double alpha = 1)
@@ -72,14 +78,16 @@ struct canvas {
         }
         return x;
     }
-    void ring(int cx, int cy, double radius, rgb c)
+    // An outline three pixels wide with a dark edge either side.
+    void frame(const area& a, rgb c)
     {
-        for (int y = cy - (int)radius - 3; y <= cy + radius + 3; y++)
-            for (int x = cx - (int)radius - 3; x <= cx + radius + 3; x++) {
-                const double d = std::hypot(x - cx, y - cy) - radius;
-                if (std::fabs(d) < 2.5)
-                    put(x, y, std::fabs(d) < 1.5 ? c : rgb{0, 0, 0}, std::fabs(d) < 1.5 ? 1 : 0.6);
-            }
+        for (int k = 0; k < 5; k++) {
+            const rgb ink = k == 0 || k == 4 ? rgb{0, 0, 0} : c;
+            const double alpha = k == 0 || k == 4 ? 0.6 : 1;
+            const int x0 = a.x0 - 1 + k, y0 = a.y0 - 1 + k, x1 = a.x1 + 1 - k, y1 = a.y1 + 1 - k;
+            box(x0, y0, x1 - x0, 1, ink, alpha), box(x0, y1 - 1, x1 - x0, 1, ink, alpha);
+            box(x0, y0 + 1, 1, y1 - y0 - 2, ink, alpha), box(x1 - 1, y0 + 1, 1, y1 - y0 - 2, ink, alpha);
+        }
     }
     void cross(int cx, int cy, int arm, rgb c)
     {
@@ -143,33 +151,108 @@ void drawboard(canvas& cv, const std::vector<double>& heat, double top)
         }
 }
 
-void drawmarks(canvas& cv, const playtestreport& r)
+// Where the counts go: beside their mark, in the first spot that covers no
+// other count, no mark's outline and not the legend.
+struct labels {
+    std::vector<area> taken;
+    struct label {
+        int x, y;
+        std::string text;
+        rgb colour;
+    };
+    std::vector<label> all;
+    static area of(int x, int y, const std::string& s) { return {x - 1, y - 1, x + 12 * (int)s.size() + 2, y + 16}; }
+    bool free(const area& a) const
+    {
+        return a.x0 >= 0 && a.y0 >= 0 && a.x1 <= kWidth && a.y1 <= kHeight &&
+               std::none_of(taken.begin(), taken.end(), [&](const area& t) { return t.meets(a); });
+    }
+    // Right of the mark, left, above, below, then its corners, farther and
+    // farther out; when nothing is free, right of it after all.
+    void add(const area& mark, const std::string& s, rgb c)
+    {
+        const int w = 12 * (int)s.size(), h = 14, cx = (mark.x0 + mark.x1) / 2, cy = (mark.y0 + mark.y1) / 2;
+        label at{mark.x1 + 4, cy - h / 2, s, c};
+        for (int d = 4; d < 200 && !free(of(at.x, at.y, s)); d += 16) {
+            const int spots[8][2] = {{mark.x1 + d, cy - h / 2},      {mark.x0 - d - w, cy - h / 2},
+                                     {cx - w / 2, mark.y0 - d - h},  {cx - w / 2, mark.y1 + d},
+                                     {mark.x1 + d, mark.y0 - d - h}, {mark.x0 - d - w, mark.y0 - d - h},
+                                     {mark.x1 + d, mark.y1 + d},     {mark.x0 - d - w, mark.y1 + d}};
+            const auto spot =
+                std::find_if(std::begin(spots), std::end(spots), [&](const int* p) { return free(of(p[0], p[1], s)); });
+            if (spot != std::end(spots))
+                at.x = (*spot)[0], at.y = (*spot)[1];
+        }
+        taken.push_back(of(at.x, at.y, s));
+        all.push_back(at);
+    }
+};
+
+// The outline's four sides, for the counts to keep off.
+void keepoff(labels& l, const area& a)
 {
-    const int half = kBallSize / 2;
-    auto centre = [&](int v) { return (v + half) * kHeatScale + kHeatScale / 2; };
+    l.taken.push_back({a.x0 - 1, a.y0 - 1, a.x1 + 1, a.y0 + 4});
+    l.taken.push_back({a.x0 - 1, a.y1 - 4, a.x1 + 1, a.y1 + 1});
+    l.taken.push_back({a.x0 - 1, a.y0 - 1, a.x0 + 4, a.y1 + 1});
+    l.taken.push_back({a.x1 - 4, a.y0 - 1, a.x1 + 1, a.y1 + 1});
+}
+
+// A place's mark: the squares its balls covered, with a margin of its own
+// for each kind, so that marks of two kinds at one place both show.
+area around(const placecount& p, int margin)
+{
+    return {(p.left - margin) * kHeatScale, (p.top - margin) * kHeatScale, (p.right + kBallSize + margin) * kHeatScale,
+            (p.bottom + kBallSize + margin) * kHeatScale};
+}
+
+constexpr int kMarked = 10;  // places marked of each kind, the largest
+
+void drawmarks(canvas& cv, const playtestreport& r, const area& legend)
+{
+    labels l;
+    l.taken.push_back(legend);
     // Each bumper's hits, on the bumper.
     for (const bumperhits& b : r.bumpers) {
         const std::string n = std::to_string(b.hits);
-        cv.text(b.x * kHeatScale + 1 - 6 * (int)n.size(), b.y * kHeatScale - 6, n, kBumper);
+        const int x = b.x * kHeatScale + 1 - 6 * (int)n.size(), y = b.y * kHeatScale - 6;
+        l.taken.push_back(labels::of(x, y, n));
+        l.all.push_back(labels::label{x, y, n, kBumper});
     }
-    for (size_t i = 0; i < r.moving.size() && i < 10; i++)
-        cv.ring(centre(r.moving[i].x), centre(r.moving[i].y), 7.5 * kHeatScale, kStillMoving);
-    for (size_t i = 0; i < r.stuck.size() && i < 10; i++) {
-        const placecount& p = r.stuck[i];
-        cv.ring(centre(p.x), centre(p.y), 7.5 * kHeatScale, kRest);
-        cv.text(centre(p.x) + 26, centre(p.y) - 7, std::to_string(p.count), kRest);
+    std::vector<std::pair<area, const placecount*>> rests, moves, crosses;
+    for (size_t i = 0; i < r.stuck.size() && i < kMarked; i++)
+        rests.push_back({around(r.stuck[i], 1), &r.stuck[i]});
+    for (size_t i = 0; i < r.moving.size() && i < kMarked; i++)
+        moves.push_back({around(r.moving[i], 4), &r.moving[i]});
+    const int half = kBallSize / 2;
+    for (size_t i = 0; i < r.tunnels.size() && i < kMarked; i++) {
+        const int cx = (r.tunnels[i].x + half) * kHeatScale + 1, cy = (r.tunnels[i].y + half) * kHeatScale + 1;
+        crosses.push_back({area{cx - 13, cy - 11, cx + 14, cy + 12}, &r.tunnels[i]});
     }
-    for (size_t i = 0; i < r.tunnels.size() && i < 10; i++) {
-        const placecount& p = r.tunnels[i];
-        cv.cross(centre(p.x), centre(p.y), 10, kTunnel);
-        cv.text(centre(p.x) + 16, centre(p.y) + 6, std::to_string(p.count), kTunnel);
-    }
+    for (const auto* marks : {&rests, &moves, &crosses})
+        for (const auto& m : *marks)
+            marks == &crosses ? l.taken.push_back(m.first) : keepoff(l, m.first);
+    for (const auto& m : rests)
+        cv.frame(m.first, kRest);
+    for (const auto& m : moves)
+        cv.frame(m.first, kStillMoving);
+    for (const auto& m : crosses)
+        cv.cross((m.first.x0 + m.first.x1) / 2, (m.first.y0 + m.first.y1) / 2, 10, kTunnel);
+    for (const auto* marks : {&rests, &moves, &crosses})
+        for (const auto& m : *marks)
+            l.add(m.first, std::to_string(m.second->count),
+                  marks == &rests   ? kRest
+                  : marks == &moves ? kStillMoving
+                                    : kTunnel);
+    for (const labels::label& t : l.all)
+        cv.text(t.x, t.y, t.text, t.colour);
 }
 
+constexpr int kLegendWidth = 372, kLegendHeight = 176;
+
 // The legend goes in the corner the balls visit least.
-void drawlegend(canvas& cv, const std::vector<double>& heat, double top, const playtestreport& r)
+area legendcorner(const std::vector<double>& heat)
 {
-    const int w = 372, h = 176;
+    const int w = kLegendWidth, h = kLegendHeight;
     const int corners[4][2] = {{8, 8}, {kWidth - w - 8, 8}, {8, kHeight - h - 8}, {kWidth - w - 8, kHeight - h - 8}};
     int best = 0;
     double least = -1;
@@ -181,8 +264,13 @@ void drawlegend(canvas& cv, const std::vector<double>& heat, double top, const p
         if (least < 0 || sum < least)
             least = sum, best = k;
     }
-    const int x = corners[best][0], y = corners[best][1];
-    cv.box(x, y, w, h, {8, 8, 14}, 0.82);
+    return {corners[best][0], corners[best][1], corners[best][0] + w, corners[best][1] + h};
+}
+
+void drawlegend(canvas& cv, const area& at, double top, const playtestreport& r)
+{
+    const int x = at.x0, y = at.y0, w = kLegendWidth;
+    cv.box(x, y, w, kLegendHeight, {8, 8, 14}, 0.82);
     const long n = r.plan.launches;
     char share[16];
     std::snprintf(share, sizeof share, "%.1f%%", n ? 100.0 * (double)r.returned / (double)n : 0.0);
@@ -195,11 +283,11 @@ void drawlegend(canvas& cv, const std::vector<double>& heat, double top, const p
     cv.text(x + w - 10 - 12 * (int)most.size(), y + 72, most);
     const std::string mid = std::to_string((long)std::lround(std::sqrt(top)));
     cv.text(x + w / 2 - 6 * (int)mid.size(), y + 72, mid);
-    cv.ring(x + 22, y + 106, 10, kRest);
+    cv.frame({x + 12, y + 96, x + 33, y + 117}, kRest);
     cv.text(x + 42, y + 99, "AT REST OUTSIDE THE LANE");
     cv.cross(x + 22, y + 132, 8, kTunnel);
     cv.text(x + 42, y + 125, "THROUGH A WALL");
-    cv.ring(x + 22, y + 158, 10, kStillMoving);
+    cv.frame({x + 12, y + 148, x + 33, y + 169}, kStillMoving);
     cv.text(x + 42, y + 151, "STILL MOVING AT THE END");
 }
 
@@ -222,8 +310,9 @@ bool writeheatmap(const char* path, const tally& seen, const playtestreport& rep
     }
     canvas cv;
     drawboard(cv, heat, top);
-    drawmarks(cv, report);
-    drawlegend(cv, heat, top, report);
+    const area legend = legendcorner(heat);
+    drawmarks(cv, report, legend);
+    drawlegend(cv, legend, top, report);
     if (!write_png_rgb(path, kWidth, kHeight, cv.px.data())) {
         *why = std::string("cannot write ") + path + ": " + write_failure(errno);
         return false;

@@ -39,7 +39,7 @@ bool writeall(int fd, const void* data, size_t size)
         const launchresult r = playlaunch((int32_t)i, launchscript(plan.seed, i), plan.frames, table, seen);
         ok = writeall(fd, &r, sizeof r);
     }
-    const launchresult done{-1, 0, 0, 0, 0, 0, 0, 0, 0};
+    const launchresult done{-1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     ok = ok && writeall(fd, &done, sizeof done) && writeall(fd, seen.heat.data(), seen.heat.size() * 4) &&
          writeall(fd, seen.tunnels.data(), seen.tunnels.size() * 4) &&
          writeall(fd, seen.hits.data(), seen.hits.size() * 4);

@@ -90,19 +90,24 @@ void moved(long pass)
 
 void typekeys(long pass) { w.keys.type(pass); }
 
+bool inwindow(place at)
+{
+    return std::abs(at.x - w.table->homex) <= kLaneColumns && std::abs(at.y - w.table->homey) <= kLaneRows;
+}
+
 // After the key: on while the ball is away from the lane, or not yet at
 // rest there.
 bool playon(long pass)
 {
     const place now = w.now;
+    w.r.played = (int32_t)pass;
     if (std::abs(now.x - w.anchor.x) > 1 || std::abs(now.y - w.anchor.y) > 1)
         w.anchor = now, w.still = 0;
     w.still++;
     // Back in the lane: there and all but still (a ball may creep along the
     // lane's floor a while before it stops), once the first key has been
     // typed: before it the ball has not left.
-    const bool inlane = pass > w.launched && std::abs(now.x - w.table->homex) <= kLaneColumns &&
-                        std::abs(now.y - w.table->homey) <= kLaneRows && std::fabs(ballmomx) < kCreep;
+    const bool inlane = pass > w.launched && inwindow(now) && std::fabs(ballmomx) < kCreep;
     w.inlanefor = inlane ? w.inlanefor + 1 : 0;
     if (w.inlanefor == kStillPasses) {
         w.r.end = kReturned;
@@ -140,12 +145,19 @@ launchresult playlaunch(int32_t launch, const std::vector<keyline>& keys, long f
     w.keys.start(keys);
     w.last = (keys.empty() ? 0 : keys.back().frame) + frames;
     w.launched = keys.empty() ? 0 : keys.front().frame;
-    w.r = launchresult{launch, kMoving, (int32_t)w.last, 0, 0, 0, 0, 0, 0};
+    w.r = launchresult{launch, kMoving, (int32_t)w.last, 0, 0, 0, 0, 0, 0, 0};
     w.was = w.anchor = w.now = ballplace();
     w.still = w.inlanefor = 0;
     playunseen(kWatch);
     if (w.r.end == kReturned)
         return w.r;
+    // Still rattling or creeping in the lane's window: it came back, and
+    // is reported where it was at the end.
+    if (inwindow(w.was)) {
+        w.r.end = kSettling;
+        w.r.x = w.was.x, w.r.y = w.was.y;
+        return w.r;
+    }
     w.r.end = w.still >= kStillPasses ? kStuck : kMoving;
     w.r.x = w.still >= kStillPasses ? w.anchor.x : w.was.x;
     w.r.y = w.still >= kStillPasses ? w.anchor.y : w.was.y;

@@ -8,7 +8,9 @@
 #include "game/keyfeed.h"
 #include "tools/kit/board.h"
 
-enum launchend : int32_t { kReturned, kStuck, kMoving };
+// A ball in the lane's window at the last pass but not yet still there for
+// kStillPasses is settling: back, though not yet at rest.
+enum launchend : int32_t { kReturned, kStuck, kMoving, kSettling };
 
 // How one launch ended. Places are the ball's top-left corner in board
 // pixels (board row = window row + cameray).
@@ -16,6 +18,7 @@ struct launchresult {
     int32_t launch;
     int32_t end;               // a launchend
     int32_t passes;            // returned: the pass its rest in the lane began; else all it played
+    int32_t played;            // the passes it played
     int32_t x, y;              // where it rested, or where it was after the last pass
     int32_t tunnels;           // passes in which it crossed a wall or bumper pixel
     int32_t tunnelx, tunnely;  // the first such crossing
@@ -42,7 +45,8 @@ tableview viewtable();
 
 constexpr int kStillPasses = 60;  // a ball this long within a pixel is at rest
 // The ball is back when it stays this close to where it rests with no key,
-// moving sideways by less than kCreep a pass, for kStillPasses.
+// moving sideways by less than kCreep a pass, for kStillPasses; this close
+// at the last pass, it is settling.
 constexpr int kLaneColumns = 12, kLaneRows = 4;
 constexpr float kCreep = 0.05f;
 

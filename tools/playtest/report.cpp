@@ -31,15 +31,6 @@ bool writetext(const std::string& path, const std::string& text, std::string* wh
     return true;
 }
 
-std::string jsonplaces(const std::vector<placecount>& places)
-{
-    std::string s = "[";
-    for (size_t i = 0; i < places.size(); i++)
-        s += (i ? ", " : "") + std::string("{\"x\": ") + std::to_string(places[i].x) +
-             ", \"y\": " + std::to_string(places[i].y) + ", \"count\": " + std::to_string(places[i].count) + "}";
-    return s + "]";
-}
-
 std::string jsonstring(const std::string& v)
 {
     std::string s = "\"";
@@ -57,11 +48,33 @@ std::string jsonstring(const std::string& v)
     return s + "\"";
 }
 
-void printplaces(FILE* out, const std::vector<placecount>& places, const char* unit)
+std::string jsonplaces(const std::vector<placecount>& places)
+{
+    std::string s = "[";
+    for (size_t i = 0; i < places.size(); i++) {
+        const placecount& p = places[i];
+        s += (i ? ",\n   " : "") + std::string("{\"x\": ") + std::to_string(p.x) + ", \"y\": " + std::to_string(p.y) +
+             ", \"count\": " + std::to_string(p.count) + ", \"left\": " + std::to_string(p.left) +
+             ", \"right\": " + std::to_string(p.right) + ", \"top\": " + std::to_string(p.top) +
+             ", \"bottom\": " + std::to_string(p.bottom) + ", \"launch\": " + std::to_string(p.launch) +
+             ", \"passes\": " + std::to_string(p.end) + ", \"keys\": " + jsonstring(p.file) + "}";
+    }
+    return s + "]";
+}
+
+std::string span(int from, int to) { return std::to_string(from) + (to > from ? "-" + std::to_string(to) : ""); }
+
+void printplaces(FILE* out, const std::vector<placecount>& places, const char* one, const char* many)
 {
     const size_t most = 10;
-    for (size_t i = 0; i < places.size() && i < most; i++)
-        std::fprintf(out, "  (%d, %d)  %ld %s\n", places[i].x, places[i].y, places[i].count, unit);
+    for (size_t i = 0; i < places.size() && i < most; i++) {
+        const placecount& p = places[i];
+        std::fprintf(out, "  (%d, %d)  %ld %s, x %s, y %s", p.x, p.y, p.count, p.count == 1 ? one : many,
+                     span(p.left, p.right).c_str(), span(p.top, p.bottom).c_str());
+        if (!p.file.empty())
+            std::fprintf(out, ", the first (number %ld) in %s", p.launch, p.file.c_str());
+        std::fprintf(out, "\n");
+    }
     if (places.size() > most)
         std::fprintf(out, "  and %zu more places\n", places.size() - most);
 }
@@ -70,73 +83,6 @@ double percent(long part, long whole) { return whole ? 100.0 * (double)part / (d
 
 }  // namespace
 
-std::vector<placecount> groupplaces(std::vector<placecount> places)
-{
-    // Counts on the board's grid; a group is a flood over the counted
-    // places that lie within kNear of one another.
-    std::vector<long> at(kBoardPixels, 0);
-    for (const placecount& p : places)
-        if (p.x >= 0 && p.x < kBoardWidth && p.y >= 0 && p.y < kBoardHeight)
-            at[(size_t)(p.y * kBoardWidth + p.x)] += p.count;
-    std::vector<placecount> groups;
-    std::vector<int> todo;
-    for (int start = 0; start < kBoardPixels; start++) {
-        if (at[(size_t)start] <= 0)  // nothing here, or in a group already
-            continue;
-        placecount g{start % kBoardWidth, start / kBoardWidth, 0};
-        long most = 0;
-        todo.assign(1, start);
-        const long first = at[(size_t)start];
-        at[(size_t)start] = -first;  // seen; the count kept in the sign
-        while (!todo.empty()) {
-            const int i = todo.back();
-            todo.pop_back();
-            const long n = -at[(size_t)i];
-            g.count += n;
-            const int x = i % kBoardWidth, y = i / kBoardWidth;
-            if (n > most || (n == most && i < g.y * kBoardWidth + g.x))
-                most = n, g.x = x, g.y = y;
-            for (int ny = std::max(0, y - kNear); ny <= std::min(kBoardHeight - 1, y + kNear); ny++)
-                for (int nx = std::max(0, x - kNear); nx <= std::min(kBoardWidth - 1, x + kNear); nx++) {
-                    long& v = at[(size_t)(ny * kBoardWidth + nx)];
-                    if (v > 0) {
-                        v = -v;
-                        todo.push_back(ny * kBoardWidth + nx);
-                    }
-                }
-        }
-        groups.push_back(g);
-    }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const placecount& a, const placecount& b) { return a.count > b.count; });
-    return groups;
-}
-
-std::vector<placecount> joinfloors(std::vector<placecount> groups)
-{
-    auto open = [](int a, int b, int y) {
-        for (int x = std::min(a, b); x <= std::max(a, b); x++)
-            if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || (probesat(x, y) & kHitSides))
-                return false;
-        return true;
-    };
-    const short camerawas = cameray;
-    const float xwas = ballx, ywas = bally;
-    std::vector<placecount> joined;
-    for (const placecount& g : groups) {  // the largest first, so it names the floor
-        auto floor = std::find_if(joined.begin(), joined.end(),
-                                  [&](const placecount& j) { return std::abs(j.y - g.y) <= 1 && open(j.x, g.x, j.y); });
-        if (floor == joined.end())
-            joined.push_back(g);
-        else
-            floor->count += g.count;
-    }
-    cameray = camerawas, ballx = xwas, bally = ywas;
-    std::stable_sort(joined.begin(), joined.end(),
-                     [](const placecount& a, const placecount& b) { return a.count > b.count; });
-    return joined;
-}
-
 playtestreport summarise(const std::string& table, const playtestplan& plan, const tableview& view,
                          const playtestresults& results)
 {
@@ -144,35 +90,44 @@ playtestreport summarise(const std::string& table, const playtestplan& plan, con
     r.table = table;
     r.plan = plan;
     std::vector<long> passes;
-    std::vector<placecount> stuck, moving, tunnels;
+    std::vector<sample> stuck, moving, tunnels;
     long first[3] = {-1, -1, -1};
     for (const launchresult& l : results.launches) {
+        r.played += l.played;
         if (l.end == kReturned)
             passes.push_back(l.passes);
+        r.settling += l.end == kSettling;
         if (l.end == kStuck)
-            stuck.push_back(placecount{l.x, l.y, 1});
+            stuck.push_back(sample{l.x, l.y, 1, l.launch});
         if (l.end == kMoving)
-            moving.push_back(placecount{l.x, l.y, 1});
+            moving.push_back(sample{l.x, l.y, 1, l.launch});
         const int way = l.end == kStuck ? 0 : 1;
-        if (l.end != kReturned && first[way] < 0)
+        if ((l.end == kStuck || l.end == kMoving) && first[way] < 0)
             first[way] = l.launch;
         if (l.tunnels) {
             r.tunnelled++;
+            tunnels.push_back(sample{l.tunnelx, l.tunnely, 0, l.launch});  // a launch, counted below
             if (first[2] < 0)
                 first[2] = l.launch;
         }
     }
-    r.returned = (long)passes.size();
+    r.returned = (long)passes.size() + r.settling;
     if (!passes.empty()) {
         std::sort(passes.begin(), passes.end());
         r.median = passes[(passes.size() - 1) / 2];
     }
     for (int i = 0; i < kBoardPixels; i++)
         if (results.seen.tunnels[(size_t)i])
-            tunnels.push_back(placecount{i % kBoardWidth, i / kBoardWidth, (long)results.seen.tunnels[(size_t)i]});
-    r.stuck = joinfloors(groupplaces(stuck));
-    r.moving = groupplaces(moving);
-    r.tunnels = groupplaces(tunnels);
+            tunnels.push_back(sample{i % kBoardWidth, i / kBoardWidth, (long)results.seen.tunnels[(size_t)i], -1});
+    r.stuck = gatherplaces(stuck, true);
+    r.moving = gatherplaces(moving, false);
+    r.tunnels = gatherplaces(tunnels, false);
+    for (std::vector<placecount>* places : {&r.stuck, &r.moving, &r.tunnels})
+        for (placecount& p : *places)
+            if (p.launch >= 0) {
+                const launchresult& l = results.launches[(size_t)p.launch];
+                p.end = places == &r.tunnels ? l.tunnelpass + 30L : (long)l.passes;
+            }
     for (size_t b = 0; b < view.bumpers.size(); b++) {
         // Named by its pixel nearest the middle of its extent: on the
         // bumper even when it is a bent or slanted one.
@@ -209,25 +164,26 @@ void printreport(FILE* out, const playtestreport& r)
     const long n = r.plan.launches;
     std::fprintf(out, "%s: %ld launches, seed %llu, each up to %ld passes after its last key\n", r.table.c_str(), n,
                  (unsigned long long)r.plan.seed, r.plan.frames);
-    std::fprintf(out, "back at rest in the lane: %ld (%.1f%%)", r.returned, percent(r.returned, n));
-    if (r.returned)
-        std::fprintf(out, ", after %ld passes (median)", r.median);
-    std::fprintf(out, "\n");
+    std::fprintf(out, "passes played in all: %lld\n", r.played);
+    std::fprintf(out, "back in the lane: %ld (%.1f%%)", r.returned, percent(r.returned, n));
+    if (r.returned > r.settling)
+        std::fprintf(out, ", at rest after %ld passes (median)", r.median);
+    std::fprintf(out, "\n  settling in the lane at the last pass: %ld\n", r.settling);
     long stuck = 0, moving = 0;
     for (const placecount& p : r.stuck)
         stuck += p.count;
     for (const placecount& p : r.moving)
         moving += p.count;
     std::fprintf(out, "at rest outside the lane: %ld (%.1f%%)\n", stuck, percent(stuck, n));
-    printplaces(out, r.stuck, stuck == 1 ? "launch" : "launches");
+    printplaces(out, r.stuck, "launch", "launches");
     std::fprintf(out, "still moving at the end: %ld (%.1f%%)\n", moving, percent(moving, n));
-    printplaces(out, r.moving, "launches");
+    printplaces(out, r.moving, "launch", "launches");
     long crossings = 0;
     for (const placecount& p : r.tunnels)
         crossings += p.count;
-    std::fprintf(out, "through a wall or bumper between two passes: %ld times in %ld launches\n", crossings,
-                 r.tunnelled);
-    printplaces(out, r.tunnels, "times");
+    std::fprintf(out, "through a wall or bumper between two passes: %ld %s in %ld %s\n", crossings,
+                 crossings == 1 ? "time" : "times", r.tunnelled, r.tunnelled == 1 ? "launch" : "launches");
+    printplaces(out, r.tunnels, "time", "times");
     std::fprintf(out, "bumper hits:\n");
     for (const bumperhits& b : r.bumpers)
         std::fprintf(out, "  bumper at (%d, %d), %d pixels: %ld\n", b.x, b.y, b.pixels, b.hits);
@@ -239,24 +195,50 @@ void printreport(FILE* out, const playtestreport& r)
     }
 }
 
+namespace {
+
+// A launch's keys as a file kelto-replay plays back, ending where the
+// launch ended; its path, or empty with why when it cannot be written.
+std::string writekeys(const std::string& dir, const std::string& name, const playtestreport& r, long launch,
+                      const std::string& what, long end, std::string* why)
+{
+    const std::string path = (dir.empty() ? std::string() : dir + "/") + name;
+    std::string text = "# kelto-playtest " + r.table + ": launch " + std::to_string(launch) + " of seed " +
+                       std::to_string(r.plan.seed) + ", " + what + "\n# plays back with: kelto-replay --table " +
+                       r.table + " --keys " + path + "\n";
+    const std::vector<keyline> keys = launchscript(r.plan.seed, launch);
+    for (const keyline& k : keys)
+        text += std::to_string(k.frame) + " " + std::to_string(k.code) + "\n";
+    // A code the game does nothing with, so that a replay of the file
+    // plays on to where the launch ended.
+    if (keys.empty() || keys.back().frame < end)
+        text += "# the end of the launch\n" + std::to_string(end) + " 0\n";
+    return writetext(path, text, why) ? path : std::string();
+}
+
+std::string at(int x, int y) { return "at (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+}  // namespace
+
 bool writekeyfiles(const std::string& dir, playtestreport& r, std::string* why)
 {
     for (failure& f : r.failures) {
-        const std::string path = (dir.empty() ? std::string() : dir + "/") + "playtest-" + f.way + ".keys";
-        std::string text = "# kelto-playtest " + r.table + ": launch " + std::to_string(f.launch) + " of seed " +
-                           std::to_string(r.plan.seed) + ", " + f.way + " at (" + std::to_string(f.x) + ", " +
-                           std::to_string(f.y) + ")\n# plays back with: kelto-replay --table " + r.table + " --keys " +
-                           path + "\n";
-        for (const keyline& k : f.keys)
-            text += std::to_string(k.frame) + " " + std::to_string(k.code) + "\n";
-        // A code the game does nothing with, so that a replay of the file
-        // plays on to where the launch ended.
-        if (f.keys.empty() || f.keys.back().frame < f.end)
-            text += "# the end of the launch\n" + std::to_string(f.end) + " 0\n";
-        if (!writetext(path, text, why))
+        f.file = writekeys(dir, "playtest-" + f.way + ".keys", r, f.launch, f.way + " " + at(f.x, f.y), f.end, why);
+        if (f.file.empty())
             return false;
-        f.file = path;
     }
+    for (int w = 0; w < 3; w++)
+        for (placecount& p : w == 0 ? r.stuck : w == 1 ? r.moving : r.tunnels) {
+            if (p.launch < 0)
+                continue;
+            const std::string name = "playtest-" + std::string(kWays[w]) + "-" + std::to_string(p.launch) + ".keys";
+            const std::string what = std::string(kWays[w]) + " " + at(p.x, p.y) + ", the first of " +
+                                     std::to_string(p.count) + " in x " + span(p.left, p.right) + ", y " +
+                                     span(p.top, p.bottom);
+            p.file = writekeys(dir, name, r, p.launch, what, p.end, why);
+            if (p.file.empty())
+                return false;
+        }
     return true;
 }
 
@@ -265,7 +247,8 @@ bool writejson(const char* path, const playtestreport& r, std::string* why)
     std::string s =
         "{\"table\": " + jsonstring(r.table) + ", \"seed\": " + std::to_string(r.plan.seed) +
         ", \"frames\": " + std::to_string(r.plan.frames) + ",\n \"launches\": " + std::to_string(r.plan.launches) +
-        ", \"returned\": " + std::to_string(r.returned) + ", \"median_passes\": " + std::to_string(r.median) +
+        ", \"returned\": " + std::to_string(r.returned) + ", \"settling\": " + std::to_string(r.settling) +
+        ", \"median_passes\": " + std::to_string(r.median) + ", \"passes_played\": " + std::to_string(r.played) +
         ",\n \"stuck\": " + jsonplaces(r.stuck) + ",\n \"moving\": " + jsonplaces(r.moving) +
         ",\n \"tunnels\": " + jsonplaces(r.tunnels) + ",\n \"bumper_hits\": [";
     for (size_t i = 0; i < r.bumpers.size(); i++) {

@@ -6,11 +6,7 @@
 #include <vector>
 
 #include "tools/playtest/jobs.h"
-
-struct placecount {
-    int x, y;  // the ball's top-left corner on the board
-    long count;
-};
+#include "tools/playtest/places.h"
 
 struct bumperhits {
     int x, y;  // its pixel nearest the middle of its extent
@@ -31,26 +27,21 @@ struct failure {
 struct playtestreport {
     std::string table;
     playtestplan plan;
-    long returned = 0, median = 0;
-    std::vector<placecount> stuck, moving, tunnels;
-    long tunnelled = 0;  // launches with a tunnel
+    long returned = 0;                               // back in the lane: at rest, or settling at the last pass
+    long settling = 0;                               // of those, the ones still settling
+    long median = 0;                                 // passes to rest in the lane, the median over those at rest
+    long long played = 0;                            // passes played by all the launches
+    std::vector<placecount> stuck, moving, tunnels;  // each with its first launch
+    long tunnelled = 0;                              // launches with a tunnel
     std::vector<bumperhits> bumpers;
     std::vector<failure> failures;
 };
 
-// Places that chain together within kNear pixels of each other count as
-// one, named by the most frequent of them; the largest groups first.
-constexpr int kNear = 4;
-std::vector<placecount> groupplaces(std::vector<placecount> places);
-// Resting places on one floor are one place: groups on the same row (or
-// one apart) between which the ball's side probes find nothing are joined.
-// Uses the game's probes on the loaded table.
-std::vector<placecount> joinfloors(std::vector<placecount> groups);
-
 playtestreport summarise(const std::string& table, const playtestplan& plan, const tableview& view,
                          const playtestresults& results);
 void printreport(FILE* out, const playtestreport& report);
-// Writes each failure's keys to DIR/playtest-WAY.keys; false with why on the
-// first that cannot be written (those before it stay written).
+// Writes each failure's keys to DIR/playtest-WAY.keys and each place's first
+// launch's to DIR/playtest-WAY-LAUNCH.keys; false with why on the first that
+// cannot be written (those before it stay written).
 bool writekeyfiles(const std::string& dir, playtestreport& report, std::string* why);
 bool writejson(const char* path, const playtestreport& report, std::string* why);
