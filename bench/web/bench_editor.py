@@ -1,12 +1,10 @@
 #!/usr/bin/python3
 """The table editor measured in headless Chromium: the times between the
 page's animation frames while strokes are drawn with the CPU throttled 4x,
-10,000 test launches of the default table in the page beside
-kelto-playtest's on as many cores, and the editor's own code, gzipped,
-beside the game's.
+and the editor's own code with its engine, gzipped, beside the game's.
+(bench_editor_playtest.py times its test launches.)
 
     bench_editor.py --site build-web/site [--strokes N]
-                    [--playtest build/tools/kelto-playtest --launches N]
 
 Build the site first (./play --web --build-only). Prints a Markdown table."""
 
@@ -14,9 +12,7 @@ import argparse
 import gzip
 import os
 import statistics
-import subprocess
 import sys
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
@@ -69,27 +65,10 @@ def sizes(site, names):
     return out
 
 
-def launches(b, site, playtest, count):
-    """Seconds for count launches of the site's table in the page (through
-    its Test button) and in kelto-playtest, with the page's worker count."""
-    workers = b.evaluate("navigator.hardwareConcurrency")
-    b.evaluate("document.getElementById('launch-count').value = %d" % count)
-    start = time.monotonic()
-    b.evaluate("document.getElementById('launches').click()")
-    b.wait("keltoEditor.L.state.report && !keltoEditor.L.state.running", 1200, "the launches")
-    page = time.monotonic() - start
-    start = time.monotonic()
-    subprocess.run([playtest, os.path.join(site, "kelto.dat"), "--launches", str(count), "--jobs", str(workers),
-                    "--json", os.devnull], check=True, capture_output=True)
-    return page, time.monotonic() - start, workers
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", required=True)
     ap.add_argument("--strokes", type=int, default=20)
-    ap.add_argument("--playtest")
-    ap.add_argument("--launches", type=int, default=10000)
     args = ap.parse_args()
     with Server(args.site) as server, Browser(1280, 860) as b:
         b.before_load(FRAMES)
@@ -105,14 +84,6 @@ def main():
             print("| %s, %d strokes | %.1f ms | %.1f ms | %.1f ms | %d of %d |"
                   % (tool, args.strokes, statistics.median(gaps), p95, gaps[-1], late, len(gaps)))
         b.call("Emulation.setCPUThrottlingRate", rate=1)
-        if args.playtest:
-            page, tool, workers = launches(b, args.site, args.playtest, args.launches)
-            print()
-            print("| %d launches of the default table, %d workers | seconds |" % (args.launches, workers))
-            print("|---|---|")
-            print("| in the page | %.1f |" % page)
-            print("| kelto-playtest --jobs %d | %.1f |" % (workers, tool))
-            print("| the page over the tool (goal within 3) | %.2f |" % (page / tool))
     page = [n for n in os.listdir(args.site) if n.endswith(".js") and n not in ENGINE and
             n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js")]
     own = sizes(args.site, list(EDITOR) + sorted(page))

@@ -151,8 +151,16 @@ def case_play(args):
         print("Escape: the editor at the same view")
 
 
+def plain(places):
+    """Places with their key files named as the page names them, without
+    the folder kelto-playtest wrote them in."""
+    return [dict(p, keys=os.path.basename(p["keys"])) if "keys" in p else p for p in places]
+
+
 def case_launches(args):
-    """Test launches: the figures are kelto-playtest's on the downloaded table."""
+    """Test launches: the figures are kelto-playtest's on the downloaded
+    table, and a click on a place where balls rested plays its first launch
+    as kelto-replay plays that launch's key file."""
     with Editor(args) as ed:
         ed.open()
         draw_table(ed)
@@ -166,27 +174,27 @@ def case_launches(args):
         subprocess.run([args.playtest, dat, "--launches", "40", "--seed", "1", "--json", out,
                         "--failures", args.work], check=True, capture_output=True)
         r = json.load(open(out))
-        want = {"returned": r["returned"], "median": r["median_passes"], "stuck": r["stuck"], "moving": r["moving"],
-                "tunnels": r["tunnels"], "bumpers": r["bumper_hits"]}
+        want = {"returned": r["returned"], "median": r["median_passes"], "stuck": plain(r["stuck"]),
+                "moving": plain(r["moving"]), "tunnels": plain(r["tunnels"]), "bumpers": r["bumper_hits"]}
         assert got == want, "the page's launches %r, kelto-playtest's %r" % (got, want)
         shown = ed.eval("document.getElementById('launch-report').textContent")
         assert "came back" in shown, "the report reads %r" % shown
         print("40 launches: %d came back, as kelto-playtest says" % got["returned"])
-        if r["failures"]:
-            # the first failure's launch, played with its keys: the page's
-            # picture is the replay's of its key file at the very pass
-            failure = r["failures"][0]
-            last = max(frame for frame, _ in failure["script"]) + 30
-            ed.click("#launch-report button")
-            ed.browser.wait("keltoEditor.Play.play.passes > %d" % last, 120, "the failed launch to play")
-            got = ed.eval(SCREEN)
-            replay = rp.Replay(args.replay, dat, args.work)
-            want = replay.run(got["pass"], shots=[got["pass"]], keyfile=os.path.join(args.work, failure["keys"]))[1]
-            rp.expect_same(args.work, "failure", base64.b64decode(got["rgb"]), want[got["pass"]], seen="page")
-            ed.key("Escape")
-            ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
-            print("the first failed launch (%s, launch %d) plays as kelto-replay plays its keys, to pass %d"
-                  % (failure["way"], failure["launch"], got["pass"]))
+        place = (r["stuck"] + r["moving"])[0]
+        keyfile = os.path.join(args.work, os.path.basename(place["keys"]))
+        keys = [int(line.split()[0]) for line in open(keyfile) if line[:1].isdigit()]
+        x, y = ed.at(place["x"] + 6, place["y"] + 6)
+        ed.browser.click(x, y)
+        last = sorted(keys)[-2] + 30  # past its last key but the end mark
+        ed.browser.wait("keltoEditor.Play.play.passes > %d" % last, 120, "launch %d to play" % place["launch"])
+        got = ed.eval(SCREEN)
+        replay = rp.Replay(args.replay, dat, args.work)
+        want = replay.run(got["pass"], shots=[got["pass"]], keyfile=keyfile)[1]
+        rp.expect_same(args.work, "launch", base64.b64decode(got["rgb"]), want[got["pass"]], seen="page")
+        ed.key("Escape")
+        ed.browser.wait("!keltoEditor.Play.playing()", 10, "the editor back")
+        print("a click on the ring at (%d, %d) plays launch %d as kelto-replay plays its keys, to pass %d"
+              % (place["x"], place["y"], place["launch"], got["pass"]))
 
 
 def wav(path, frames):

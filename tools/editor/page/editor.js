@@ -252,7 +252,7 @@
     V.canvas.focus({ preventScroll: true });
   });
   $('play').addEventListener('click', () => play());
-  L.onplay(f => play(f.script));
+  L.onplay(keys => play(keys));
   $('launches').addEventListener('click', () => {
     const n = Math.max(1, Math.min(100000, Math.round(Number($('launch-count').value)) || 1000));
     L.run(n, 1);

@@ -119,9 +119,9 @@
       }
       if (e.button !== 0)
         return;
-      const b = V.boardAt(p.x, p.y), failed = L.failureAt(b);
-      if (failed) {
-        ed.play(failed.script);
+      const b = V.boardAt(p.x, p.y), keys = L.launchAt(b);
+      if (keys) {
+        ed.play(keys);
         return;
       }
       T.down(b, e.altKey);

@@ -1,8 +1,8 @@
 // Test launches: the playtest's own engine, in Web Workers, on the table as
 // drawn; then where the balls went laid over the board: the paths by how
 // often they were passed, the places they rested outside the lane, the
-// tunnels through walls and how often each bumper was hit. A failed
-// launch's ring plays that launch.
+// tunnels through walls and how often each bumper was hit. A click on a
+// ring or a cross plays the first launch that ended there.
 (function (root) {
   'use strict';
 
@@ -85,17 +85,26 @@
       const b = document.createElement('button');
       b.textContent = 'Play the first ' + ({ stuck: 'launch that stuck', moving: 'launch still moving', tunnel: 'tunnel' }[f.way] || f.way) +
         ' (launch ' + f.launch + ')';
-      b.addEventListener('click', () => onplay(f));
+      b.addEventListener('click', () => onplay(f.script));
       said.appendChild(b);
     });
   }
 
-  // The failure whose ring is at board point p, if any.
-  function failureAt(p) {
+  // A key file's keys, [[pass, code]], as kelto-replay reads them.
+  function script(text) {
+    return (text || '').split('\n').filter(l => /^\s*\d/.test(l)).map(l => l.trim().split(/\s+/).map(Number));
+  }
+
+  // The keys of the first launch that ended at the place (a ring or a
+  // cross) at board point p, or null.
+  function launchAt(p) {
     const r = state.report;
     if (!r || !shown.checked)
       return null;
-    return (r.failures || []).find(f => Math.hypot(f.x + K.BALL_SIZE / 2 - p.x, f.y + K.BALL_SIZE / 2 - p.y) <= 10) || null;
+    const near = (q, reach) => Math.hypot(q.x - p.x, q.y - p.y) <= reach;
+    const centre = q => ({ x: q.x + K.BALL_SIZE / 2, y: q.y + K.BALL_SIZE / 2 });
+    const place = r.stuck.concat(r.moving).find(q => near(centre(q), 10)) || r.tunnels.find(q => near(q, 6));
+    return place && r.keys && r.keys[place.keys] ? script(r.keys[place.keys]) : null;
   }
 
   V.overlays.push((c, view, s) => {
@@ -130,5 +139,5 @@
   });
   shown.addEventListener('change', () => V.draw());
 
-  root.keltoLaunches = { run, state, failureAt, onplay: f => { onplay = f; } };
+  root.keltoLaunches = { run, state, launchAt, onplay: f => { onplay = f; } };
 })(this);

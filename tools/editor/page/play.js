@@ -135,7 +135,11 @@
     onback();
   }
 
-  screen.addEventListener('keydown', e => {
+  // The keys go to the game wherever the focus is while it plays: a click
+  // that started it leaves the focus on the board.
+  document.addEventListener('keydown', e => {
+    if (overlay.hidden)
+      return;
     if (e.key === 'Escape') {
       e.preventDefault();
       back();
