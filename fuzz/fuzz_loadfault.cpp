@@ -2,13 +2,8 @@
 // archive built from the input (laid out as fuzz::table_archive reads it):
 // it answers, and never ends the way the game's loading does; and where it
 // finds nothing wrong, the loading that follows goes through.
+// Neither prints on such a table, so the output is left as it is.
 #include "fuzz/harness.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    fuzz::quiet_stdout();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -67,8 +67,11 @@ std::string loadfault(const char* path)
     unsigned char* got = readpbmfile(path, "ball.pbm", 402, nullptr, &fault);
     const bool loads = got != nullptr;
     std::free(got);
-    return loads ? std::string()
-                 : "ball.pbm: " + std::string(fault.what) + " error (line " + std::to_string(fault.line) + ")";
+    if (loads)
+        return std::string();
+    if (fault.line == kLineNoMember)
+        return "no ball.pbm member";
+    return "ball.pbm: " + std::string(fault.what) + " error (line " + std::to_string(fault.line) + ")";
 }
 
 void loadgraphics()

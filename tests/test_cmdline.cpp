@@ -144,4 +144,24 @@ TEST(Cmdline, EveryProgramAnswersVersion)
     }
 }
 
+// --watch needs the table it watches, and plays no recording: a recording
+// is of one table, not of the changes of one.
+TEST(Cmdline, WatchRefusesWhatItCannotDo)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--watch"}, "--watch wants the TABLE to watch"},
+        {{"--watch", "t.dat", "--record", "r.txt"}, "--watch plays no recording"},
+        {{"--playdemo", "r.txt", "--watch", "t.dat"}, "--watch plays no recording"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        const fixture::outcome o = fixture::runtool(KELTO_BINARY_DIR "/game/kelto", c.args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
 }  // namespace

@@ -220,39 +220,64 @@ std::string report(const char* kind, int line)
            std::to_string(line);
 }
 
-TEST(LoadDeathTest, FatalRows)
+struct fatalcase {
+    const char* name;
+    bytes dat;
+    std::string out;    // the whole output, as matches() reads it
+    std::string fault;  // what loadfault says of it
+};
+
+// Every table the loading ends the program on, one for each of its rows.
+std::vector<fatalcase> fatalcases()
 {
     bytes shortball = fixture::pbmmember(1, fixture::ballbitmap());
     shortball.pop_back();
     bytes wide = fixture::ballbitmap();
     wide[0] = 101;  // 404 x 1 pixels announced, 400 held
     wide[1] = 1;
-    struct Case {
-        const char* name;
-        bytes dat;
-        std::string out;  // the whole output, as matches() reads it
-    };
-    const Case cases[] = {
-        {"no archive", {}, "Error opening palette file.\n"},
-        {"no palette member", fixture::archive(withmember("dirva.pal", {})), "Error opening palette file.\n"},
+    return {
+        {"no archive", {}, "Error opening palette file.\n", "Error opening palette file."},
+        {"no palette member", fixture::archive(withmember("dirva.pal", {})), "Error opening palette file.\n",
+         "Error opening palette file."},
         {"palette of 767 bytes", fixture::archive(withmember("dirva.pal", fixture::palette(767))),
-         "Error reading palette file.\n"},
-        {"no ball member", fixture::archive(withmember("ball.pbm", {})), report("ball.pbm", 521)},
-        {"ball member of 1 byte", fixture::archive(withmember("ball.pbm", {1})), report("fread", 522)},
+         "Error reading palette file.\n", "Error reading palette file."},
+        {"no ball member", fixture::archive(withmember("ball.pbm", {})), report("ball.pbm", 521), "no ball.pbm member"},
+        {"ball member of 1 byte", fixture::archive(withmember("ball.pbm", {1})), report("fread", 522),
+         "ball.pbm: fread error (line 522)"},
         {"count 0", fixture::archive(withmember("ball.pbm", fixture::pbmmember(0, fixture::ballbitmap()))),
-         report("malloc", 523)},
+         report("malloc", 523), "ball.pbm: malloc error (line 523)"},
         {"count -1", fixture::archive(withmember("ball.pbm", fixture::pbmmember(-1, fixture::ballbitmap()))),
-         report("malloc", 523)},
-        {"count 1 with 401 bytes", fixture::archive(withmember("ball.pbm", shortball)), report("fread", 524)},
+         report("malloc", 523), "ball.pbm: malloc error (line 523)"},
+        {"count 1 with 401 bytes", fixture::archive(withmember("ball.pbm", shortball)), report("fread", 524),
+         "ball.pbm: fread error (line 524)"},
         {"item larger than its block", fixture::archive(withmember("ball.pbm", fixture::pbmmember(1, wide))),
-         report("header", 525)},
+         report("header", 525), "ball.pbm: header error (line 525)"},
     };
-    for (const Case& k : cases) {
+}
+
+TEST(LoadDeathTest, FatalRows)
+{
+    for (const fatalcase& k : fatalcases()) {
         SCOPED_TRACE(k.name);
         fixture::outcome o = loadinchild(k.dat);
         EXPECT_EQ(o.status, 255);
         EXPECT_TRUE(matches(o.out, k.out)) << "output: " << o.out;
     }
+}
+
+// kelto --watch asks first: each fatal row is said in the game's words, and
+// a table that loads gets nothing.
+TEST(Loadfault, SaysWhatWouldEndTheLoading)
+{
+    for (const fatalcase& k : fatalcases()) {
+        SCOPED_TRACE(k.name);
+        fixture::tablefolder table(k.dat);
+        if (k.dat.empty())
+            unlink("kelto.dat");
+        EXPECT_EQ(loadfault("kelto.dat"), k.fault);
+    }
+    fixture::tablefolder table(fixture::archive(fixture::tablemembers()));
+    EXPECT_EQ(loadfault("kelto.dat"), "");
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ def broken_tables(args):
 
 
 def case_check(args, browser):
-    """Each broken table's findings equal keltodat check's lines."""
+    """Each broken table's findings equal keltodat check's lines; a
+    finding's rectangle, where it has one, holds its place."""
+    boxes = 0
     for name, path in broken_tables(args):
         shutil.copy(path, os.path.join(args.work, "kelto.dat"))
         want = subprocess.run([args.keltodat, "check", "kelto.dat"], cwd=args.work, capture_output=True,
@@ -159,6 +161,12 @@ def case_check(args, browser):
                                " + (f.x === undefined ? '' : ' (' + f.x + ', ' + f.y + ')'))")
         assert got == want, "%s: the engine found\n%s\nkeltodat check\n%s" % (name, "\n".join(got), "\n".join(want))
         assert name == "default" or want, "%s: keltodat check found nothing" % name
+        for f in browser.evaluate("engine.check(dat).filter((f) => f.box)"):
+            b = f["box"]
+            assert b["w"] > 0 and b["h"] > 0 and b["x"] <= f["x"] < b["x"] + b["w"] and \
+                b["y"] <= f["y"] < b["y"] + b["h"], "%s: %r" % (name, f)
+            boxes += 1
+    assert boxes, "no finding has a rectangle"
 
 
 def case_playtest(args, browser):

@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cstdio>
 
+void coverregion(finding& f, const region& r)
+{
+    f.left = r.left, f.top = r.top, f.width = r.right - r.left + 1, f.height = r.bottom - r.top + 1;
+}
+
+void coverball(finding& f) { f.left = f.x, f.top = f.y, f.width = f.height = kBallSize; }
+
 findings checkall(const char* archive)
 {
     findings all;

@@ -14,7 +14,14 @@ struct finding {
     std::string member;  // as the game names it, or the archive's path
     std::string what;
     int x = -1, y = -1;  // a board place or pixel, when one applies
+    // the board's rectangle it covers (for a ball's place, the ball's), when
+    // the check knows one: for a page to mark it
+    int left = -1, top = -1, width = 0, height = 0;
 };
+// A region's rectangle as a finding's.
+void coverregion(finding& f, const region& r);
+// A ball's place (its top-left corner x, y) as a finding's rectangle.
+void coverball(finding& f);
 typedef std::vector<finding> findings;
 
 // The members, one at a time: missing, unreadable or malformed (errors) and

@@ -17,8 +17,10 @@ std::string str(long long v) { return std::to_string(v); }
 void addregions(findings& out, int rank, const char* member, const std::vector<region>& regions,
                 const std::function<std::string(const region&)>& what)
 {
-    for (size_t i = 0; i < regions.size() && i < (size_t)kMostPlaces; i++)
+    for (size_t i = 0; i < regions.size() && i < (size_t)kMostPlaces; i++) {
         out.push_back(finding{kWarning, rank, member, what(regions[i]), regions[i].x, regions[i].y});
+        coverregion(out.back(), regions[i]);
+    }
     if (regions.size() > (size_t)kMostPlaces)
         out.push_back(
             finding{kWarning, rank, member,

@@ -108,14 +108,17 @@ void checkpaths(const boardmaps& maps, findings& out)
     if (hits[at(kStartX, kStartY)]) {
         out.push_back(finding{kWarning, 0, member, "the ball's starting place is not free: it starts inside a wall, at",
                               kStartX, kStartY});
+        coverball(out.back());
         return;
     }
     // It should lie on a floor: a pixel or two down, the bottom probe meets it.
-    if (!(hits[at(kStartX, kStartY + 1)] & kHitDown) && !(hits[at(kStartX, kStartY + 2)] & kHitDown))
+    if (!(hits[at(kStartX, kStartY + 1)] & kHitDown) && !(hits[at(kStartX, kStartY + 2)] & kHitDown)) {
         out.push_back(finding{kWarning, 1, member,
                               "nothing under the ball's starting place to rest on: it falls away before the first "
                               "launch, from",
                               kStartX, kStartY});
+        coverball(out.back());
+    }
     const std::vector<bool> seen = reachable(hits);
     long places = 0;
     bool tophalf = false;
@@ -123,12 +126,14 @@ void checkpaths(const boardmaps& maps, findings& out)
         for (int x = 0; x < kPlaceWidth; x++)
             if (seen[at(x, y)])
                 places++, tophalf = tophalf || y < kBoardHeight / 2;
-    if (!tophalf)
+    if (!tophalf) {
         out.push_back(finding{kWarning, 0, member,
                               "no free path from the ball's starting place to the top half of the board (it can "
                               "reach " +
                                   str(places) + " places), from",
                               kStartX, kStartY});
+        coverball(out.back());
+    }
     std::vector<int> thinnest;
     crossings(maps.codes, hits, seen, &thinnest);
     std::vector<int> label;
@@ -148,6 +153,7 @@ void checkpaths(const boardmaps& maps, findings& out)
                                   (thin == 1 ? " pixel" : " pixels") + " thick where a ball moving " + str(kFastStep) +
                                   " pixels a pass can cross it, at",
                               r.x, r.y});
+        coverregion(out.back(), r);
     }
     if (walls.size() > (size_t)kMostPlaces)
         out.push_back(

@@ -17,13 +17,17 @@ extern "C" int memfd_create(const char*, unsigned)
 extern "C" {
 
 // Each finding of the archive at path as level (error or warning), member,
-// x, y (-1 for none) and its words, tab-separated, in keltodat's order.
+// x, y (-1 for none), the rectangle it covers (left, top, width, height;
+// width 0 for none) and its words, tab-separated, in keltodat's order.
 EMSCRIPTEN_KEEPALIVE const char* ed_check(const char* path)
 {
     edtext.clear();
-    for (const finding& f : checkall(path))
-        edtext += std::string(f.level == kError ? "error" : "warning") + "\t" + f.member + "\t" + std::to_string(f.x) +
-                  "\t" + std::to_string(f.y) + "\t" + f.what + "\n";
+    for (const finding& f : checkall(path)) {
+        edtext += std::string(f.level == kError ? "error" : "warning") + "\t" + f.member;
+        for (int v : {f.x, f.y, f.left, f.top, f.width, f.height})
+            edtext += "\t" + std::to_string(v);
+        edtext += "\t" + f.what + "\n";
+    }
     return edtext.c_str();
 }
 

@@ -34,11 +34,14 @@
 //       palette is 768 components 0-63. Packing these bytes gives the same
 //       archive as packing the PCX files the editor lets a maker download.
 //
-//   engine.check(datBytes) -> [{rank, text, member, x?, y?}]
+//   engine.check(datBytes) -> [{rank, text, member, x?, y?, box?}]
 //       The findings of `keltodat check kelto.dat` in its order, errors
 //       first: rank 'error' or 'warning', text the finding's own words,
 //       member as the game names it ("kelto.dat" for the archive as a
-//       whole), and the board place (x, y) where the check knows one.
+//       whole), the board place (x, y) where the check knows one (the
+//       "(x, y)" keltodat prints), and box {x, y, w, h}, the board's
+//       rectangle the finding covers (a region of pixels, or the ball at
+//       its place) where the check knows one, for the page to mark.
 //
 //   engine.playtest({dat, launches, seed, frames, workers, onprogress})
 //       -> Promise<report>
@@ -138,9 +141,10 @@
   Engine.prototype.check = function (dat) {
     this.m.FS.writeFile(kTable, bytesOf(dat, 'the archive'));
     const found = this.m.UTF8ToString(this.m.ccall('ed_check', 'number', ['string'], [kTable]));
-    return this.lines(found).map(([rank, member, x, y, ...text]) => {
+    return this.lines(found).map(([rank, member, x, y, left, top, width, height, ...text]) => {
       const f = {rank: rank, text: text.join('\t'), member: member};
       if (Number(x) >= 0) f.x = Number(x), f.y = Number(y);
+      if (Number(width) > 0) f.box = {x: Number(left), y: Number(top), w: Number(width), h: Number(height)};
       return f;
     });
   };
