@@ -7,48 +7,54 @@
   const MOST = 200;
   const K = root.keltoWork;
   const done = [], undone = [];
-  // the step being drawn: each layer's changed pixels, index -> value before
-  let open = null;
+  // The step being drawn, a layer each: which pixels it changed (in the
+  // order first changed) and what they were. Kept from stroke to stroke in
+  // arrays the size of the board: a shape drawn again every frame touches
+  // thousands of pixels, too many for a map of them.
+  const store = () => ({ mark: new Uint8Array(K.PIXELS), before: new Uint8Array(K.PIXELS), list: new Int32Array(K.PIXELS), n: 0 });
+  const open = { board: store(), feel: store() };
+  let drawing = false;
 
   // A stroke's pixels, on either layer or both, gather into one step
   // until end().
   function begin() {
-    open = { board: new Map(), feel: new Map() };
+    drawing = true;
   }
 
   // Sets one pixel; false when it was already so.
   function set(layer, index, value) {
-    const pixels = K.layerOf(layer), before = open[layer === 'feel' ? 'feel' : 'board'];
+    const pixels = K.layerOf(layer), o = open[layer === 'feel' ? 'feel' : 'board'];
     if (pixels[index] === value)
       return false;
-    if (!before.has(index))
-      before.set(index, pixels[index]);
+    if (!o.mark[index]) {
+      o.mark[index] = 1;
+      o.before[index] = pixels[index];
+      o.list[o.n++] = index;
+    }
     pixels[index] = value;
     return true;
   }
 
-  function pixelStep(layer, changed) {
-    const pixels = K.layerOf(layer);
-    const n = changed.size;
-    const index = new Int32Array(n), before = new Uint8Array(n), after = new Uint8Array(n);
-    let i = 0;
-    changed.forEach((v, k) => {
-      index[i] = k;
-      before[i] = v;
-      after[i] = pixels[k];
-      i++;
-    });
+  function pixelStep(layer) {
+    const pixels = K.layerOf(layer), o = open[layer];
+    const index = o.list.slice(0, o.n), before = new Uint8Array(o.n), after = new Uint8Array(o.n);
+    for (let k = 0; k < o.n; k++) {
+      const i = index[k];
+      before[k] = o.before[i];
+      after[k] = pixels[i];
+      o.mark[i] = 0;
+    }
+    o.n = 0;
     return { kind: 'pixels', layer, index, before, after };
   }
 
   // Closes the step; extra are steps already made beside its pixels (the
   // palette's, for a swap of two entries) that undo with them.
   function end(extra) {
-    const step = open;
-    open = null;
-    if (!step)
+    if (!drawing)
       return false;
-    const steps = ['board', 'feel'].filter(l => step[l].size).map(l => pixelStep(l, step[l])).concat(extra || []);
+    drawing = false;
+    const steps = ['board', 'feel'].filter(l => open[l].n).map(pixelStep).concat(extra || []);
     if (!steps.length)
       return false;
     push(steps.length === 1 ? steps[0] : { kind: 'group', steps });
@@ -59,12 +65,14 @@
   // Puts back every pixel of the open step, and keeps it open: a shape is
   // drawn again as the pointer moves.
   function revert() {
-    if (!open)
-      return;
     ['board', 'feel'].forEach(l => {
-      const pixels = K.layerOf(l);
-      open[l].forEach((v, k) => { pixels[k] = v; });
-      open[l].clear();
+      const pixels = K.layerOf(l), o = open[l];
+      for (let k = 0; k < o.n; k++) {
+        const i = o.list[k];
+        pixels[i] = o.before[i];
+        o.mark[i] = 0;
+      }
+      o.n = 0;
     });
   }
 
@@ -122,7 +130,14 @@
   function clear() {
     done.length = 0;
     undone.length = 0;
-    open = null;
+    // the layers may be new ones: forget a stroke's pixels, write none back
+    ['board', 'feel'].forEach(l => {
+      const o = open[l];
+      for (let k = 0; k < o.n; k++)
+        o.mark[o.list[k]] = 0;
+      o.n = 0;
+    });
+    drawing = false;
   }
 
   root.keltoHistory = {
