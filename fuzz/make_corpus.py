@@ -149,6 +149,9 @@ def main():
         write('soundmember', 'default-wall', members['WALL.WAV'])
         write('loadgraphics', 'default-table',
               loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
+        write('loadfault', 'default-table',
+              loadgraphics_input(board, obj, members['DIRVA.PAL'], members['BALL.PBM']))
+        write('unpack', 'default-table', open(sys.argv[1], 'rb').read())
 
 
 if __name__ == '__main__':
