@@ -28,3 +28,16 @@ if(KELTO_WEB_SITE AND TARGET keltodat AND TARGET kelto-playtest AND TARGET table
                          LABELS web)
   endforeach()
 endif()
+
+# The table editor in the same site, driven as a table maker drives it and
+# checked against keltodat, kelto-replay and kelto-playtest.
+if(KELTO_WEB_SITE AND TARGET kelto-replay AND TARGET kelto-playtest AND TARGET keltodat)
+  foreach(case draw play launches touch tools members broken)
+    add_test(NAME web_editor_${case}
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/web/editor_test.py
+                     --site ${KELTO_WEB_SITE} --replay $<TARGET_FILE:kelto-replay>
+                     --playtest $<TARGET_FILE:kelto-playtest> --keltodat $<TARGET_FILE:keltodat>
+                     --work ${CMAKE_CURRENT_BINARY_DIR}/web/editor_page_${case} ${case})
+    set_tests_properties(web_editor_${case} PROPERTIES TIMEOUT 300 PROCESSORS 2 RESOURCE_LOCK chromium LABELS web)
+  endforeach()
+endif()
