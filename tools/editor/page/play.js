@@ -74,6 +74,8 @@
       keltoDraw: px => { if (!run.dead) context.putImageData(new ImageData(new Uint8ClampedArray(px.buffer, px.byteOffset, px.length), WIDTH, HEIGHT), 0, 0); },
       keltoBlank: () => { if (!run.dead) blank(); },
       keltoPassed: () => passed(run),
+      // the module hands its sound stream at every retrace: play here is silent
+      keltoSound: () => {},
       onExit: code => ended(run, 'the game ended (status ' + code + ')'),
       onAbort: what => ended(run, String(what)),
     };
