@@ -37,9 +37,13 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
             std::fclose(fp);  // there, but unreadable: an error already
             return;
         }
+        const box drawn = boxof(codes.data());
         long walls = 0, bumpers = 0;
-        for (unsigned char v : codes)
-            walls += v != 0 && v != 2, bumpers += v == 2;
+        for (int y = drawn.top; y <= drawn.bottom; y++)
+            for (int x = drawn.left; x <= drawn.right; x++) {
+                const unsigned char v = codes[(size_t)(y * kBoardWidth + x)];
+                walls += v != 0 && v != 2, bumpers += v == 2;
+            }
         out.push_back(finding{kWarning, 3, "pobj0.pcx",
                               "missing: the board's colours become the object codes, which makes " + str(walls) +
                                   " board pixels walls and " + str(bumpers) + " bumpers"});
@@ -62,15 +66,19 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
                         first[v] % kBoardWidth, first[v] / kBoardWidth});
     if (!maps.boarddrawn)
         return;
+    // A search with nothing to find is not made.
     std::vector<int> label;
-    addregions(out, 5, "pboard0.pcx",
-               findregions([&](int i) { return board[i] == kFlashColour && codes[i] != 2; }, &label,
-                           boxof(board.data(), kFlashColour)),
-               [](const region& r) {
-                   return str(r.pixels) + " pixels in colour 189 where the object code is not a bumper: they flash "
-                                          "with the bumpers, the first at";
-               });
+    const box flashbox = boxof(board.data(), kFlashColour);
+    if (!flashbox.empty())
+        addregions(out, 5, "pboard0.pcx",
+                   findregions([&](int i) { return board[i] == kFlashColour && codes[i] != 2; }, &label, flashbox),
+                   [](const region& r) {
+                       return str(r.pixels) + " pixels in colour 189 where the object code is not a bumper: they flash "
+                                              "with the bumpers, the first at";
+                   });
     const box bumperbox = boxof(codes.data(), 2);
+    if (bumperbox.empty())
+        return;
     std::vector<region> bumpers = findregions([&](int i) { return codes[i] == 2; }, &label, bumperbox);
     std::vector<bool> flashes(bumpers.size(), false);
     for (int y = bumperbox.top; y <= bumperbox.bottom; y++)

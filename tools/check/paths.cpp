@@ -224,8 +224,11 @@ void checkpaths(const boardmaps& maps, findings& out)
     const box solid = boxof(maps.codes.data());
     std::vector<unsigned char> thinnest;  // up to kFastStep
     crossings(maps.codes, solid, hits, seen, &thinnest);
+    const box thinbox = boxof(thinnest.data());
+    if (thinbox.empty())
+        return;
     std::vector<int> label;
-    const std::vector<region> walls = findregions([&](int i) { return thinnest[(size_t)i] > 0; }, &label, solid);
+    const std::vector<region> walls = findregions([&](int i) { return thinnest[(size_t)i] > 0; }, &label, thinbox);
     for (size_t w = 0; w < walls.size() && w < (size_t)kMostPlaces; w++) {
         const region& r = walls[w];
         int thin = kFastStep;

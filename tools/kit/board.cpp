@@ -142,9 +142,9 @@ region grow(int start, int id, const std::function<bool(int)>& in, std::vector<i
 std::vector<region> findregions(const std::function<bool(int)>& in, std::vector<int>* label, box within)
 {
     std::vector<region> regions;
-    // Every label -1, every byte of it set: one memset, not a store a pixel.
-    label->resize(kBoardPixels);
-    std::memset(label->data(), 0xff, sizeof(int) * kBoardPixels);
+    // Every label -1, copied whole rather than stored a pixel at a time.
+    static const std::vector<int> none(kBoardPixels, -1);
+    *label = none;
     for (int y = within.top; y <= within.bottom; y++)
         for (int x = within.left; x <= within.right; x++) {
             const int start = y * kBoardWidth + x;
