@@ -105,7 +105,7 @@ struct window {
     size_t of(int x, int y) const { return (size_t)(y - top) * width + x - left; }
 };
 
-// The places (listed once, marked in mark) from which a move of up to
+// The places (listed once as window indices, marked in mark) from which a move of up to
 // kFastStep in direction d passes over a solid centre: from no other can a
 // move cross a wall. A solid pixel behind another along d adds only the
 // place one step before it; the rest are the one behind's.
@@ -126,7 +126,7 @@ std::vector<int> movesover(const std::vector<unsigned char>& codes, const box& s
                 if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[w.of(x, y)])
                     continue;
                 mark[w.of(x, y)] = 1;
-                places.push_back((int)at(x, y));
+                places.push_back((int)w.of(x, y));
             }
         }
     return places;
@@ -170,26 +170,23 @@ void crossings(const std::vector<unsigned char>& codes, const box& solid, const 
     std::vector<unsigned char> mark(w.size(), 0);
     for (const auto& d : dirs) {
         const std::vector<int> places = movesover(codes, solid, w, d, mark);
-        for (int p : places) {
-            const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-            found[w.of(x, y)] = seen[(size_t)p] ? crossfrom(x, y, d, codes, hits) : crossing();
+        for (int i : places) {
+            const int x = w.left + i % w.width, y = w.top + i / w.width;
+            found[(size_t)i] = seen[at(x, y)] ? crossfrom(x, y, d, codes, hits) : crossing();
         }
         const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
-        const size_t beside = (size_t)(sy * w.width + sx);
-        for (int p : places) {
-            const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-            const size_t i = w.of(x, y);
-            const crossing& c = found[i];
+        const int beside = sy * w.width + sx;
+        for (int i : places) {
+            const int x = w.left + i % w.width, y = w.top + i / w.width;
+            const crossing& c = found[(size_t)i];
             if (x < sx || x >= kPlaceWidth - sx || y < sy || y >= kPlaceHeight - sy || c.pixel < 0 ||
-                found[i - beside].pixel < 0 || found[i + beside].pixel < 0)
+                found[(size_t)(i - beside)].pixel < 0 || found[(size_t)(i + beside)].pixel < 0)
                 continue;
             unsigned char& t = (*thinnest)[(size_t)c.pixel];
             t = (unsigned char)(t ? std::min((int)t, c.solid) : c.solid);
         }
-        for (int p : places) {
-            const size_t i = w.of(p % kPlaceWidth, p / kPlaceWidth);
-            found[i] = crossing(), mark[i] = 0;
-        }
+        for (int i : places)
+            found[(size_t)i] = crossing(), mark[(size_t)i] = 0;
     }
 }
 

@@ -83,12 +83,17 @@ void probebox(const box& b, unsigned char* hits)
                 solid[(size_t)y * across + x + 1] + solid[(size_t)(y + 1) * across + x] -
                 solid[(size_t)y * across + x] + (objectdrop[(y + b.top) * kBoardWidth + x + b.left] != 0);
     auto clampto = [](int v, int most) { return std::max(0, std::min(v, most)); };
+    // A square's columns within the box, the same for every row.
+    const int xfrom = std::max(0, b.left - kBallSize + 1), xto = std::min(kPlaceWidth - 1, b.right);
+    std::vector<int> x0s, x1s;
+    for (int x = xfrom; x <= xto; x++)
+        x0s.push_back(clampto(x - b.left, w)), x1s.push_back(clampto(x + kBallSize - b.left, w));
     for (int y = std::max(0, b.top - kBallSize + 1); y <= std::min(kPlaceHeight - 1, b.bottom); y++) {
-        const size_t top = (size_t)clampto(y - b.top, h) * across;
-        const size_t bottom = (size_t)clampto(y + kBallSize - b.top, h) * across;
-        for (int x = std::max(0, b.left - kBallSize + 1); x <= std::min(kPlaceWidth - 1, b.right); x++) {
-            const int x0 = clampto(x - b.left, w), x1 = clampto(x + kBallSize - b.left, w);
-            if (solid[bottom + x1] - solid[bottom + x0] - solid[top + x1] + solid[top + x0])
+        const int* over = solid.data() + (size_t)clampto(y - b.top, h) * across;
+        const int* under = solid.data() + (size_t)clampto(y + kBallSize - b.top, h) * across;
+        for (int x = xfrom; x <= xto; x++) {
+            const int x0 = x0s[(size_t)(x - xfrom)], x1 = x1s[(size_t)(x - xfrom)];
+            if (under[x1] - under[x0] - over[x1] + over[x0])
                 hits[(size_t)y * kPlaceWidth + x] = (unsigned char)probesat(x, y);
         }
     }
