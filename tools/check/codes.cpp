@@ -39,18 +39,27 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
             std::fclose(fp);  // there, but unreadable: an error already
             return;
         }
+        const box drawn = boxof(codes.data());
         long walls = 0, bumpers = 0;
-        for (unsigned char v : codes)
-            walls += v != 0 && v != 2, bumpers += v == 2;
+        for (int y = drawn.top; y <= drawn.bottom; y++)
+            for (int x = drawn.left; x <= drawn.right; x++) {
+                const unsigned char v = codes[(size_t)(y * kBoardWidth + x)];
+                walls += v != 0 && v != 2, bumpers += v == 2;
+            }
         out.push_back(finding{kWarning, 3, "pobj0.pcx",
                               "missing: the board's colours become the object codes, which makes " + str(walls) +
                                   " board pixels walls and " + str(bumpers) + " bumpers"});
         return;
     }
+    // Outside the box of codes there are only 0s, which are not counted.
+    const box solid = boxof(codes.data());
     long count[256] = {0};
     int first[256];
-    for (int i = kBoardPixels - 1; i >= 0; i--)
-        count[codes[i]]++, first[codes[i]] = i;
+    for (int y = solid.bottom; y >= solid.top; y--)
+        for (int x = solid.right; x >= solid.left; x--) {
+            const int i = y * kBoardWidth + x;
+            count[codes[i]]++, first[codes[i]] = i;
+        }
     for (int v = 3; v < 256; v++)
         if (count[v])
             out.push_back(
@@ -59,18 +68,27 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
                         first[v] % kBoardWidth, first[v] / kBoardWidth});
     if (!maps.boarddrawn)
         return;
+    // A search with nothing to find is not made.
     std::vector<int> label;
-    addregions(out, 5, "pboard0.pcx",
-               findregions([&](int i) { return board[i] == kFlashColour && codes[i] != 2; }, &label),
-               [](const region& r) {
-                   return str(r.pixels) + " pixels in colour 189 where the object code is not a bumper: they flash "
-                                          "with the bumpers, the first at";
-               });
-    std::vector<region> bumpers = findregions([&](int i) { return codes[i] == 2; }, &label);
+    const box flashbox = boxof(board.data(), kFlashColour);
+    if (!flashbox.empty())
+        addregions(out, 5, "pboard0.pcx",
+                   findregions([&](int i) { return board[i] == kFlashColour && codes[i] != 2; }, &label, flashbox),
+                   [](const region& r) {
+                       return str(r.pixels) + " pixels in colour 189 where the object code is not a bumper: they flash "
+                                              "with the bumpers, the first at";
+                   });
+    const box bumperbox = boxof(codes.data(), 2);
+    if (bumperbox.empty())
+        return;
+    std::vector<region> bumpers = findregions([&](int i) { return codes[i] == 2; }, &label, bumperbox);
     std::vector<bool> flashes(bumpers.size(), false);
-    for (int i = 0; i < kBoardPixels; i++)
-        if (label[i] >= 0 && board[i] == kFlashColour)
-            flashes[(size_t)label[i]] = true;
+    for (int y = bumperbox.top; y <= bumperbox.bottom; y++)
+        for (int x = bumperbox.left; x <= bumperbox.right; x++) {
+            const int i = y * kBoardWidth + x;
+            if (label[i] >= 0 && board[i] == kFlashColour)
+                flashes[(size_t)label[i]] = true;
+        }
     std::vector<region> dark;
     for (size_t b = 0; b < bumpers.size(); b++)
         if (!flashes[b])

@@ -18,33 +18,65 @@ std::string str(long long v) { return std::to_string(v); }
 
 size_t at(int x, int y) { return (size_t)y * kPlaceWidth + x; }
 
-// The places a ball can roll to from the start, one pixel at a time through
-// places the probes find free: filled a row's run of free places at a time.
-std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits)
+// A row's run of free places, and whether the fill has reached it.
+struct run {
+    short y, left, right;
+    bool reached;
+};
+
+// Each row's runs of free places, in order; rows[y] is row y's first.
+void freeruns(const unsigned char* hit, std::vector<run>& runs, std::vector<int>& rows)
 {
-    const unsigned char* hit = hits.data();
-    std::vector<unsigned char> seen(hits.size(), 0);
-    unsigned char* been = seen.data();
-    auto open = [&](int x, int y) { return !hit[at(x, y)] && !been[at(x, y)]; };
-    std::vector<int> todo{(int)at(kStartX, kStartY)};
-    while (!todo.empty()) {
-        const int x0 = todo.back() % kPlaceWidth, y = todo.back() / kPlaceWidth;
-        todo.pop_back();
-        if (!open(x0, y))
+    static const unsigned char blank[kPlaceWidth] = {};
+    for (int y = 0; y < kPlaceHeight; y++) {
+        rows[(size_t)y] = (int)runs.size();
+        const unsigned char* row = hit + at(0, y);
+        if (std::memcmp(row, blank, kPlaceWidth) == 0) {
+            runs.push_back(run{(short)y, 0, kPlaceWidth - 1, false});
             continue;
-        int left = x0, right = x0;
-        while (left > 0 && open(left - 1, y))
-            left--;
-        while (right < kPlaceWidth - 1 && open(right + 1, y))
-            right++;
-        std::memset(been + at(left, y), 1, (size_t)(right - left + 1));
-        // One seed for each run of open places in the rows above and below.
-        for (int ny = y - 1; ny <= y + 1; ny += 2) {
+        }
+        for (int x = 0; x < kPlaceWidth;) {
+            while (x < kPlaceWidth && row[x])
+                x++;
+            const int left = x;
+            while (x < kPlaceWidth && !row[x])
+                x++;
+            if (x > left)
+                runs.push_back(run{(short)y, (short)left, (short)(x - 1), false});
+        }
+    }
+    rows[kPlaceHeight] = (int)runs.size();
+}
+
+// The places a ball can roll to from the start, one pixel at a time through
+// places the probes find free: filled a run of free places at a time, from
+// each run to the runs it touches in the rows above and below. places
+// counts them, tophalf says whether one lies in the board's top half.
+std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits, long* places, bool* tophalf)
+{
+    std::vector<run> runs;
+    std::vector<int> rows(kPlaceHeight + 1);
+    freeruns(hits.data(), runs, rows);
+    std::vector<unsigned char> seen(hits.size(), 0);
+    std::vector<int> todo;
+    for (int r = rows[kStartY]; r < rows[kStartY + 1]; r++)
+        if (runs[(size_t)r].left <= kStartX && kStartX <= runs[(size_t)r].right)
+            runs[(size_t)r].reached = true, todo.push_back(r);
+    *places = 0, *tophalf = false;
+    while (!todo.empty()) {
+        const run got = runs[(size_t)todo.back()];
+        todo.pop_back();
+        std::memset(seen.data() + at(got.left, got.y), 1, (size_t)(got.right - got.left + 1));
+        *places += got.right - got.left + 1;
+        *tophalf = *tophalf || got.y < kBoardHeight / 2;
+        for (int ny = got.y - 1; ny <= got.y + 1; ny += 2) {
             if (ny < 0 || ny >= kPlaceHeight)
                 continue;
-            for (int x = left; x <= right; x++)
-                if (open(x, ny) && (x == left || !open(x - 1, ny)))
-                    todo.push_back((int)at(x, ny));
+            const auto first = std::lower_bound(runs.begin() + rows[(size_t)ny], runs.begin() + rows[(size_t)ny + 1],
+                                                got.left, [](const run& r, int x) { return r.right < x; });
+            for (auto r = first; r != runs.begin() + rows[(size_t)ny + 1] && r->left <= got.right; ++r)
+                if (!r->reached)
+                    r->reached = true, todo.push_back((int)(r - runs.begin()));
         }
     }
     return seen;
@@ -57,29 +89,46 @@ struct crossing {
     int pixel = -1, solid = 0;
 };
 
-// The places (listed once, marked in mark) from which a move of up to
+// The places a move over the solid box can start from, and one more on
+// each side for the moves beside them: what the moves' maps need to cover.
+struct window {
+    int left, top, width, height;
+    explicit window(const box& solid)
+    {
+        const int half = kBallSize / 2, reach = kFastStep + 1;
+        left = std::max(0, solid.left - half - reach);
+        top = std::max(0, solid.top - half - reach);
+        width = std::min(kPlaceWidth - 1, solid.right - half + reach) - left + 1;
+        height = std::min(kPlaceHeight - 1, solid.bottom - half + reach) - top + 1;
+    }
+    size_t size() const { return (size_t)width * height; }
+    size_t of(int x, int y) const { return (size_t)(y - top) * width + x - left; }
+};
+
+// The places (listed once as window indices, marked in mark) from which a move of up to
 // kFastStep in direction d passes over a solid centre: from no other can a
 // move cross a wall. A solid pixel behind another along d adds only the
 // place one step before it; the rest are the one behind's.
-std::vector<int> movesover(const std::vector<unsigned char>& codes, const int* d, std::vector<unsigned char>& mark)
+std::vector<int> movesover(const std::vector<unsigned char>& codes, const box& solid, const window& w, const int* d,
+                           std::vector<unsigned char>& mark)
 {
     std::vector<int> places;
     const int half = kBallSize / 2;
-    for (int i = 0; i < kBoardPixels; i++) {
-        if (!codes[(size_t)i])
-            continue;
-        const int cx = i % kBoardWidth, cy = i / kBoardWidth;
-        const int bx = cx - d[0], by = cy - d[1];
-        const bool behind =
-            bx >= 0 && bx < kBoardWidth && by >= 0 && by < kBoardHeight && codes[(size_t)(by * kBoardWidth + bx)];
-        for (int k = 1; k <= (behind ? 1 : kFastStep); k++) {
-            const int x = cx - half - k * d[0], y = cy - half - k * d[1];
-            if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[at(x, y)])
+    for (int cy = solid.top; cy <= solid.bottom; cy++)
+        for (int cx = solid.left; cx <= solid.right; cx++) {
+            if (!codes[(size_t)(cy * kBoardWidth + cx)])
                 continue;
-            mark[at(x, y)] = 1;
-            places.push_back((int)at(x, y));
+            const int bx = cx - d[0], by = cy - d[1];
+            const bool behind =
+                bx >= 0 && bx < kBoardWidth && by >= 0 && by < kBoardHeight && codes[(size_t)(by * kBoardWidth + bx)];
+            for (int k = 1; k <= (behind ? 1 : kFastStep); k++) {
+                const int x = cx - half - k * d[0], y = cy - half - k * d[1];
+                if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[w.of(x, y)])
+                    continue;
+                mark[w.of(x, y)] = 1;
+                places.push_back((int)w.of(x, y));
+            }
         }
-    }
     return places;
 }
 
@@ -109,31 +158,35 @@ crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>&
 // solid pixels crossed at pixel i. The moves beside it, one pixel either
 // side, must cross too: a ball's centre that only clips the point of a
 // shape passes its corner, not through it.
-void crossings(const std::vector<unsigned char>& codes, const std::vector<unsigned char>& hits,
-               const std::vector<unsigned char>& seen, std::vector<int>* thinnest)
+void crossings(const std::vector<unsigned char>& codes, const box& solid, const std::vector<unsigned char>& hits,
+               const std::vector<unsigned char>& seen, std::vector<unsigned char>* thinnest)
 {
     thinnest->assign(kBoardPixels, 0);
+    if (solid.empty())
+        return;
     const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    std::vector<crossing> found(hits.size());
-    std::vector<unsigned char> mark(hits.size(), 0);
+    const window w(solid);
+    std::vector<crossing> found(w.size());
+    std::vector<unsigned char> mark(w.size(), 0);
     for (const auto& d : dirs) {
-        const std::vector<int> places = movesover(codes, d, mark);
-        for (int p : places)
-            found[(size_t)p] =
-                seen[(size_t)p] ? crossfrom(p % kPlaceWidth, p / kPlaceWidth, d, codes, hits) : crossing();
-        const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
-        const int beside = sy * kPlaceWidth + sx;
-        for (int p : places) {
-            const int x = p % kPlaceWidth, y = p / kPlaceWidth;
-            const crossing& c = found[(size_t)p];
-            if (x < sx || x >= kPlaceWidth - sx || y < sy || y >= kPlaceHeight - sy || c.pixel < 0 ||
-                found[(size_t)(p - beside)].pixel < 0 || found[(size_t)(p + beside)].pixel < 0)
-                continue;
-            int& t = (*thinnest)[(size_t)c.pixel];
-            t = t ? std::min(t, c.solid) : c.solid;
+        const std::vector<int> places = movesover(codes, solid, w, d, mark);
+        for (int i : places) {
+            const int x = w.left + i % w.width, y = w.top + i / w.width;
+            found[(size_t)i] = seen[at(x, y)] ? crossfrom(x, y, d, codes, hits) : crossing();
         }
-        for (int p : places)
-            found[(size_t)p] = crossing(), mark[(size_t)p] = 0;
+        const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
+        const int beside = sy * w.width + sx;
+        for (int i : places) {
+            const int x = w.left + i % w.width, y = w.top + i / w.width;
+            const crossing& c = found[(size_t)i];
+            if (x < sx || x >= kPlaceWidth - sx || y < sy || y >= kPlaceHeight - sy || c.pixel < 0 ||
+                found[(size_t)(i - beside)].pixel < 0 || found[(size_t)(i + beside)].pixel < 0)
+                continue;
+            unsigned char& t = (*thinnest)[(size_t)c.pixel];
+            t = (unsigned char)(t ? std::min((int)t, c.solid) : c.solid);
+        }
+        for (int i : places)
+            found[(size_t)i] = crossing(), mark[(size_t)i] = 0;
     }
 }
 
@@ -158,13 +211,9 @@ void checkpaths(const boardmaps& maps, findings& out)
                               kStartX, kStartY});
         coverball(out.back());
     }
-    const std::vector<unsigned char> seen = reachable(hits);
     long places = 0;
     bool tophalf = false;
-    for (int y = 0; y < kPlaceHeight; y++)
-        for (int x = 0; x < kPlaceWidth; x++)
-            if (seen[at(x, y)])
-                places++, tophalf = tophalf || y < kBoardHeight / 2;
+    const std::vector<unsigned char> seen = reachable(hits, &places, &tophalf);
     if (!tophalf) {
         out.push_back(finding{kWarning, 0, member,
                               "no free path from the ball's starting place to the top half of the board (it can "
@@ -173,10 +222,15 @@ void checkpaths(const boardmaps& maps, findings& out)
                               kStartX, kStartY});
         coverball(out.back());
     }
-    std::vector<int> thinnest;
-    crossings(maps.codes, hits, seen, &thinnest);
+    // Only solid pixels are crossed.
+    const box solid = boxof(maps.codes.data());
+    std::vector<unsigned char> thinnest;  // up to kFastStep
+    crossings(maps.codes, solid, hits, seen, &thinnest);
+    const box thinbox = boxof(thinnest.data());
+    if (thinbox.empty())
+        return;
     std::vector<int> label;
-    const std::vector<region> walls = findregions([&](int i) { return thinnest[(size_t)i] > 0; }, &label);
+    const std::vector<region> walls = findregions([&](int i) { return thinnest[(size_t)i] > 0; }, &label, thinbox);
     for (size_t w = 0; w < walls.size() && w < (size_t)kMostPlaces; w++) {
         const region& r = walls[w];
         int thin = kFastStep;
@@ -184,7 +238,7 @@ void checkpaths(const boardmaps& maps, findings& out)
             for (int x = r.left; x <= r.right; x++) {
                 const int i = y * kBoardWidth + x;
                 if (label[(size_t)i] == (int)w)
-                    thin = std::min(thin, thinnest[(size_t)i]);
+                    thin = std::min(thin, (int)thinnest[(size_t)i]);
             }
         const bool bumper = maps.codes[(size_t)(r.y * kBoardWidth + r.x)] == 2;
         out.push_back(finding{kWarning, 2, member,

@@ -40,6 +40,15 @@ int probesat(int x, int y);
 // as they were.
 std::vector<unsigned char> probemap();
 
+// The smallest box around the pixels of a board map (y x 320 + x) that
+// equal value, or with value -1 that are not 0; empty when there are none.
+// The walks over a map keep to it, so that they cost what the map holds.
+struct box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+box boxof(const unsigned char* map, int value = -1);
+
 // A connected piece of a map: pixels that touch, corners included.
 struct region {
     int pixels = 0;
@@ -48,5 +57,6 @@ struct region {
 };
 // Labels the board pixels i = y x 320 + x for which in(i) holds: label[i]
 // is the index of its region, or -1. Regions come in the reading order of
-// their first pixels.
-std::vector<region> findregions(const std::function<bool(int)>& in, std::vector<int>* label);
+// their first pixels. in(i) may hold only within within.
+std::vector<region> findregions(const std::function<bool(int)>& in, std::vector<int>* label,
+                                box within = box{0, 0, kBoardWidth - 1, kBoardHeight - 1});
