@@ -42,15 +42,19 @@ def run(root, name, *args, cwd=None, timeout=300):
                           capture_output=True, timeout=timeout)
 
 
+def server():
+    """Wine's server program (Debian keeps it out of the PATH)."""
+    if os.path.exists("/usr/lib/wine/wineserver"):
+        return "/usr/lib/wine/wineserver"
+    return shutil.which("wineserver") or "wineserver"
+
+
 def end_server(root):
     """Ends the prefix's Wine server and every program of it, and waits
     until it has gone: the desktop process it started lives on the X server
     of the program that started it, or on none."""
-    server = "/usr/lib/wine/wineserver"
-    if not os.path.exists(server):
-        server = shutil.which("wineserver") or "wineserver"
-    subprocess.run([server, "-k"], env=env(root), capture_output=True, timeout=60)
-    subprocess.run([server, "-w"], env=env(root), capture_output=True, timeout=60)
+    subprocess.run([server(), "-k"], env=env(root), capture_output=True, timeout=60)
+    subprocess.run([server(), "-w"], env=env(root), capture_output=True, timeout=60)
 
 
 def roaming(root):
