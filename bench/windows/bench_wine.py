@@ -75,7 +75,12 @@ def main():
         starter = [os.path.abspath(wine.WINE_RUN)]
         linux = replay_seconds([os.path.join(native, "tools", "kelto-replay")], folder, args.runs)
         # Wine's server kept running between the runs, as it is on a desktop
-        server = subprocess.Popen([wine.server(), "-f", "-p"], env=wine.env(root))
+        server = subprocess.Popen([wine.server(), "-f", "-p"], env=wine.env(root), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        # the prefix's services start with its first program and keep its
+        # standard output: let them keep none of ours
+        subprocess.run([*starter, "cmd", "/c", "exit"], env=wine.env(root), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
         try:
             windows = replay_seconds([*starter, wine.exe(root, "kelto-replay")], folder, args.runs)
         finally:
