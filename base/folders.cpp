@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-
-const char* process_env(const char* name) { return std::getenv(name); }
 
 std::string userdirs_pictures(const std::string& text, const std::string& home)
 {

@@ -59,7 +59,9 @@ const clicommand kCommand = {
          [](const char* v) { given.plan.seed = (uint64_t)number("--seed", v, 0, 1LL << 62); }},
         {"--frames", "F", "passes a launch may take after its last key (default 1800)",
          [](const char* v) { given.plan.frames = (long)number("--frames", v, 1, 10000000); }},
-        {"--jobs", "J", "worker processes, each playing its share of the launches (default one a core)",
+        {"--jobs", "J",
+         "workers, each playing its share of the launches (default one a core): processes of their own, or on Windows "
+         "one after another; the results are the same",
          [](const char* v) { given.plan.jobs = (int)number("--jobs", v, 1, 1024); }},
         {"--heatmap", "FILE.png",
          "the board, darkened, with the balls' paths coloured by how often they were passed, the "

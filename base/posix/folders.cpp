@@ -5,6 +5,7 @@
 #include "base/system.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -26,6 +27,8 @@ std::string under_home(const char* (*env)(const char*), const char* variable, co
 }  // namespace
 
 const char kOurFolder[] = "kelto";
+
+const char* process_env(const char* name) { return std::getenv(name); }
 
 std::string home_folder(const char* (*env)(const char*)) { return absolute(env("HOME")); }
 

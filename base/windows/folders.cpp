@@ -9,6 +9,9 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <set>
+
 namespace {
 
 // An absolute folder from a variable, with '/' between its names as the
@@ -38,6 +41,16 @@ std::string under_home(const char* (*env)(const char*), const char* variable, co
 }  // namespace
 
 const char kOurFolder[] = "Kelto";
+
+const char* process_env(const char* name)
+{
+    // getenv gives the value in the ANSI code page, which cannot hold every
+    // user's name: the wide value, in UTF-8, kept for the program's life
+    // (a set, so that a value handed out never moves).
+    static std::set<std::string> values;
+    const wchar_t* value = _wgetenv(widen(name).c_str());
+    return value ? values.insert(narrow(value)).first->c_str() : nullptr;
+}
 
 std::string home_folder(const char* (*env)(const char*)) { return absolute(env("USERPROFILE")); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "base/folders.h"
@@ -36,6 +37,16 @@ const char* lookup(const char* name)
         if (std::strcmp(e->name, name) == 0)
             return e->value;
     return nullptr;
+}
+
+TEST(SystemWindows, TheEnvironmentIsReadInUtf8)
+{
+    // a user's name the ANSI code page cannot hold
+    ASSERT_EQ(_wputenv(L"KELTO_TEST_HOME=C:\\Users\\J\u00fcrgen\u2605"), 0);
+    const char* value = process_env("KELTO_TEST_HOME");
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "C:\\Users\\J\xc3\xbcrgen\xe2\x98\x85");
+    EXPECT_EQ(process_env("KELTO_TEST_UNSET"), nullptr);
 }
 
 TEST(SystemWindows, TheSettingsGoUnderTheRoamingData)

@@ -1,5 +1,6 @@
-// Launches spread over worker processes, one a job: the game's state is
-// global, so each worker plays its share alone with its own copy of it.
+// Launches spread over workers (base/workers.h), one a job: the game's
+// state is global, so each worker plays its share alone, in a process with
+// its own copy of it, or on Windows after the worker before.
 #pragma once
 #include <cstdint>
 #include <string>
