@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The Windows zip's speed under Wine beside the Linux build's: a
 6,000-pass kelto-replay (the goal: within 3 times Linux's), and the
-window's pass rate on Xvfb (the goal: the game's 59.94 a second).
+window's pass rate on Xvfb on either renderer (the goal: the game's 59.94
+a second).
 
     bench_wine.py --zip build-win/kelto-windows-x64.zip --native build [--runs N] [--seconds S]
 
@@ -29,11 +30,11 @@ PASSES = 6000
 CAMERA = "plus"  # a key that changes nothing the pass count depends on
 
 
-def replay_seconds(command, folder, runs):
+def replay_seconds(command, folder, runs, passes=PASSES):
     times = []
     for _ in range(runs):
         started = time.monotonic()
-        out = subprocess.run([*command, "--frames", str(PASSES)], cwd=folder, capture_output=True, timeout=600)
+        out = subprocess.run([*command, "--frames", str(passes)], cwd=folder, capture_output=True, timeout=600)
         times.append(time.monotonic() - started)
         if out.returncode != 0:
             raise SystemExit("%s failed: %s" % (command, out.stderr.decode(errors="replace")))
@@ -83,23 +84,35 @@ def main():
                        stderr=subprocess.DEVNULL, timeout=120)
         try:
             windows = replay_seconds([*starter, wine.exe(root, "kelto-replay")], folder, args.runs)
+            # what of it is Wine starting and ending a program
+            start = replay_seconds([*starter, wine.exe(root, "kelto-replay")], folder, args.runs, 1)
         finally:
             server.terminate()
             server.wait()
         wine.end_server(root)
-        with XServer() as x:
-            linux_rate = window_rate(x, [os.path.join(native, "game", "kelto")], folder, args.seconds)
-            os.remove(os.path.join(folder, "rate.txt"))
-            wine_rate = window_rate(x, [*starter, wine.exe(root, "kelto")], folder, args.seconds)
-        wine.end_server(root)
+        rates = []
+        # Under Wine on Xvfb the accelerated renderer is Direct3D over Wine's
+        # GL over the X server's software GL: the software one is measured too
+        for renderer in ("auto", "software"):
+            os.environ["KELTO_RENDERER"] = renderer
+            with XServer() as x:
+                linux_rate = window_rate(x, [os.path.join(native, "game", "kelto")], folder, args.seconds)
+                os.remove(os.path.join(folder, "rate.txt"))
+                wine_rate = window_rate(x, [*starter, wine.exe(root, "kelto")], folder, args.seconds)
+                os.remove(os.path.join(folder, "rate.txt"))
+            wine.end_server(root)
+            rates.append((renderer, linux_rate, wine_rate))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("| measure | Linux | Windows under Wine | goal |")
     print("|---|---|---|---|")
     print("| %d-pass replay, median of %d (s) | %.3f | %.3f (%.2fx) | within 3x |"
           % (PASSES, args.runs, linux, windows, windows / linux))
-    print("| window, passes a second over %g s | %.2f | %.2f | %.2f |"
-          % (args.seconds, linux_rate, wine_rate, RATE))
+    print("| the same, less a 1-pass replay's %.3f s (s) | | %.3f (%.2fx) | |"
+          % (start, windows - start, (windows - start) / linux))
+    for renderer, linux_rate, wine_rate in rates:
+        print("| window (renderer %s), passes a second over %g s | %.2f | %.2f | %.2f |"
+              % (renderer, args.seconds, linux_rate, wine_rate, RATE))
 
 
 if __name__ == "__main__":
