@@ -102,7 +102,7 @@ windeps_build() {
 # configure.
 windows_build() {
     windeps_build build-win/deps &&
-        cmake --preset windows "$@" >/dev/null &&
+        cmake --preset windows -Wno-dev "$@" >/dev/null &&
         cmake --build build-win -j"${jobs:-6}" --target windows-zip
 }
 
