@@ -87,9 +87,9 @@ def main():
             # what of it is Wine starting and ending a program
             start = replay_seconds([*starter, wine.exe(root, "kelto-replay")], folder, args.runs, 1)
         finally:
-            server.terminate()
+            # -k ends the services with the server; a signal would leave them
+            wine.end_server(root)
             server.wait()
-        wine.end_server(root)
         rates = []
         # Under Wine on Xvfb the accelerated renderer is Direct3D over Wine's
         # GL over the X server's software GL: the software one is measured too
