@@ -1,4 +1,5 @@
-# The Windows build's libraries: SDL2, zlib and libpng, built once from
+# The Windows build: its libraries, then the zip (windows_build). The
+# libraries: SDL2, zlib and libpng, built once from
 # Debian's own source packages as static libraries for x86_64-w64-mingw32.
 #   scripts/windeps.sh [PREFIX]       (default build-win/deps)
 # or sourced, then `windeps_build PREFIX`. Each library has a stamp in the
@@ -95,6 +96,14 @@ windeps_build() {
         basename "$dir" >"$prefix/stamp-$p"
     done
     printf 'prefix=%s\ntoolchain=%s\n' "$prefix" "$toolchain" >"$prefix/READY"
+}
+
+# Builds build-win/kelto-windows-x64.zip over build-win/deps; $@ go to the
+# configure.
+windows_build() {
+    windeps_build build-win/deps &&
+        cmake --preset windows -Wno-dev "$@" >/dev/null &&
+        cmake --build build-win -j"${jobs:-6}" --target windows-zip
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
