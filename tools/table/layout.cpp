@@ -14,9 +14,9 @@ constexpr float kArcEnd = 1.17f;
 constexpr float kChamferX = 50;
 
 // The apron under the right slingshot ends at kSlopeTopX in a kicker that
-// slopes down two rows a column to the pocket's lip, whose last columns from
-// kLipX are plain wall.
-constexpr float kSlopeTopX = 286;
+// slopes down to the pocket's lip at kLipY, steeper than one row a column;
+// the lip's last columns, from kLipX, are plain wall.
+constexpr float kSlopeTopX = 284;
 constexpr float kLipX = 290;
 constexpr float kLipY = 436;
 
@@ -33,7 +33,8 @@ void drawpocketway()
     fillpoly({{266, 396}, {293, 288}, {293, 280}, {266, 388}}, kBumper, PartPost);
     fillpoly({{262, 422}, {kSlopeTopX, 422}, {293, kLipY}, {293, 456}, {262, 456}}, kWall, PartWall);
     fillpoly({{kSlopeTopX, 422}, {293, kLipY}, {293, kLipY + 3}, {kSlopeTopX - 3, 422}}, kBumper, PartPost);
-    fillpoly({{kLipX, 422 + 2 * (kLipX - kSlopeTopX)}, {293, kLipY}, {293, 456}, {kLipX, 456}}, kWall, PartWall);
+    const float lipy = 422 + (kLipX - kSlopeTopX) * (kLipY - 422) / (293 - kSlopeTopX);
+    fillpoly({{kLipX, lipy}, {293, kLipY}, {293, 456}, {kLipX, 456}}, kWall, PartWall);
 }
 
 }  // namespace
