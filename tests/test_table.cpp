@@ -202,7 +202,12 @@ INSTANTIATE_TEST_SUITE_P(
         Launch{"SpacesThenSOnTheApron", {{19, 32}, {88, 32}, {599, 115}}},
         // This once left the ball hanging by its top in the
         // top-left corner, before the corner had its chamfer.
-        Launch{"SpacesAndSIntoTheTopLeftCorner", {{16, 32}, {17, 32}, {246, 32}, {246, 115}, {365, 115}, {414, 32}}}),
+        Launch{"SpacesAndSIntoTheTopLeftCorner", {{16, 32}, {17, 32}, {246, 32}, {246, 115}, {365, 115}, {414, 32}}},
+        // This once left the ball lying still on the step beside the
+        // pocket, before the apron sloped into it (on the first table
+        // it still does).
+        Launch{"NudgesOntoTheStepByThePocket",
+               {{45, 32}, {162, 43}, {432, 100}, {454, 43}, {598, 97}, {632, 45}, {728, 115}}}),
     [](const testing::TestParamInfo<Launch>& launch) { return std::string(launch.param.name); });
 
 // The archive's members, read the way the game reads them.
