@@ -89,7 +89,7 @@ def main():
                   % (tool, args.strokes, statistics.median(gaps), p95, gaps[-1], late, len(gaps)))
         b.call("Emulation.setCPUThrottlingRate", rate=1)
     page = [n for n in os.listdir(args.site) if n.endswith(".js") and n not in ENGINE and
-            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js")]
+            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js", "frames.js")]
     own = sizes(args.site, list(EDITOR) + sorted(page))
     engine = sizes(args.site, ENGINE)
     game = sizes(args.site, ("kelto.js", "kelto.wasm"))
