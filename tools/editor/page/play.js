@@ -74,6 +74,8 @@
       keltoDraw: px => { if (!run.dead) context.putImageData(new ImageData(new Uint8ClampedArray(px.buffer, px.byteOffset, px.length), WIDTH, HEIGHT), 0, 0); },
       keltoBlank: () => { if (!run.dead) blank(); },
       keltoPassed: () => passed(run),
+      // The game's sound frames: play mode is silent.
+      keltoSound: () => {},
       onExit: code => ended(run, 'the game ended (status ' + code + ')'),
       onAbort: what => ended(run, String(what)),
     };
