@@ -6,7 +6,9 @@ and the editor's own code with its engine, gzipped, beside the game's.
 
     bench_editor.py --site build-web/site [--strokes N]
 
-Build the site first (./play --web --build-only). Prints a Markdown table."""
+Build the site first (./play --web --build-only). Prints a Markdown table.
+Each stroke waits for its checks, so a check that held up the drawing
+would show among the gaps."""
 
 import argparse
 import gzip
@@ -33,8 +35,9 @@ ENGINE = ("engine.js", "editor-worker.js", "kelto-editor.js", "kelto-editor.wasm
 
 
 def strokes(b, tool, count):
-    """count strokes of the tool across the board, each 40 mouse moves;
-    returns the frame gaps (ms) while they were drawn."""
+    """count strokes of the tool across the board, each 40 mouse moves and
+    then the checks of the table as drawn; returns the frame gaps (ms) while
+    they were drawn and checked."""
     b.evaluate("keltoEditor.V.zoomTo(2); keltoEditor.V.whole()")
     b.evaluate("document.getElementById('tool-%s').click()" % tool)
     left, top = b.evaluate("(() => { const r = keltoEditor.V.canvas.getBoundingClientRect(), v = keltoEditor.V.view;"
@@ -50,6 +53,7 @@ def strokes(b, tool, count):
         for p in points[1:]:
             mouse("mouseMoved", p, 1)
         mouse("mouseReleased", points[-1], 0)
+        b.wait("!keltoEditor.C.pending()", 60, "the checks of stroke %d" % n)
     b.evaluate("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))")
     stamps = b.evaluate("benchFrames.slice(%d)" % start)
     return [b - a for a, b in zip(stamps, stamps[1:])]
@@ -85,7 +89,7 @@ def main():
                   % (tool, args.strokes, statistics.median(gaps), p95, gaps[-1], late, len(gaps)))
         b.call("Emulation.setCPUThrottlingRate", rate=1)
     page = [n for n in os.listdir(args.site) if n.endswith(".js") and n not in ENGINE and
-            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js")]
+            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js", "frames.js")]
     own = sizes(args.site, list(EDITOR) + sorted(page))
     engine = sizes(args.site, ENGINE)
     game = sizes(args.site, ("kelto.js", "kelto.wasm"))

@@ -7,9 +7,6 @@
   'use strict';
 
   const WIDTH = 320, HEIGHT = 240;
-  // An animation frame stamped this close before a retrace's deadline still
-  // shows it: the frame clock is rounded, our grid is not.
-  const FRAME_SLACK_MS = 1;
   const REPEAT_MS = 250, REPEAT_EVERY_MS = 16;
 
   const canvas = document.getElementById('screen');
@@ -163,33 +160,21 @@
   }
 
   function stop() {
-    if (!game)
-      return;
-    game.dead = true;
-    cancelAnimationFrame(game.frame);
+    if (game)
+      keltoFrameStop(game);
     game = null;
   }
 
-  // The first animation frame stamped at or after the deadline (ms on the
-  // page's clock). due is the deadline of the retrace now.
+  // The retrace's animation frame (frames.js), held while paused. due is
+  // the deadline of the retrace now.
   let due = 0;
   function frameAt(run, deadline) {
     if (kelto.state === 'loading' && !run.dead)
       kelto.state = 'running';
-    return new Promise(resolve => {
-      const tick = t => {
-        if (run.dead)
-          return;
-        if (!kelto.paused && t >= deadline - FRAME_SLACK_MS) {
-          kelto.retraces++;
-          kelto.frame = t;
-          due = deadline;
-          resolve(t);
-        }
-        else
-          run.frame = requestAnimationFrame(tick);
-      };
-      run.frame = requestAnimationFrame(tick);
+    return keltoFrameAt(run, deadline, () => kelto.paused, t => {
+      kelto.retraces++;
+      kelto.frame = t;
+      due = deadline;
     });
   }
 

@@ -149,8 +149,9 @@ def broken_tables(args):
 
 
 def case_check(args, browser):
-    """Each broken table's findings equal keltodat check's lines; a
-    finding's rectangle, where it has one, holds its place."""
+    """Each broken table's findings equal keltodat check's lines, and the
+    check worker's equal them; a finding's rectangle, where it has one,
+    holds its place."""
     boxes = 0
     for name, path in broken_tables(args):
         shutil.copy(path, os.path.join(args.work, "kelto.dat"))
@@ -161,6 +162,8 @@ def case_check(args, browser):
                                " + (f.x === undefined ? '' : ' (' + f.x + ', ' + f.y + ')'))")
         assert got == want, "%s: the engine found\n%s\nkeltodat check\n%s" % (name, "\n".join(got), "\n".join(want))
         assert name == "default" or want, "%s: keltodat check found nothing" % name
+        aside = browser.evaluate("engine.checkInBackground(dat)")
+        assert aside == browser.evaluate("engine.check(dat)"), "%s: the check worker found %r" % (name, aside)
         for f in browser.evaluate("engine.check(dat).filter((f) => f.box)"):
             b = f["box"]
             assert b["w"] > 0 and b["h"] > 0 and b["x"] <= f["x"] < b["x"] + b["w"] and \

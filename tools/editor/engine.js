@@ -43,6 +43,11 @@
 //       rectangle the finding covers (a region of pixels, or the ball at
 //       its place) where the check knows one, for the page to mark.
 //
+//   engine.checkInBackground(datBytes) -> Promise<findings>
+//       The same findings, from a Web Worker of their own kept for the
+//       page's life, so the page goes on drawing while the table is
+//       checked. Calls are answered in order.
+//
 //   engine.playtest({dat, launches, seed, frames, workers, onprogress})
 //       -> Promise<report>
 //       The playtest of `kelto-playtest ARCHIVE --launches N --seed S
@@ -138,15 +143,19 @@
     return m.FS.readFile(kPicture);
   };
 
-  Engine.prototype.check = function (dat) {
-    this.m.FS.writeFile(kTable, bytesOf(dat, 'the archive'));
-    const found = this.m.UTF8ToString(this.m.ccall('ed_check', 'number', ['string'], [kTable]));
+  // ed_check's lines, one finding a line.
+  Engine.prototype.findings = function (found) {
     return this.lines(found).map(([rank, member, x, y, left, top, width, height, ...text]) => {
       const f = {rank: rank, text: text.join('\t'), member: member};
       if (Number(x) >= 0) f.x = Number(x), f.y = Number(y);
       if (Number(width) > 0) f.box = {x: Number(left), y: Number(top), w: Number(width), h: Number(height)};
       return f;
     });
+  };
+
+  Engine.prototype.check = function (dat) {
+    this.m.FS.writeFile(kTable, bytesOf(dat, 'the archive'));
+    return this.findings(this.m.UTF8ToString(this.m.ccall('ed_check', 'number', ['string'], [kTable])));
   };
 
   // One worker: its answers in order, as promises.
@@ -173,6 +182,12 @@
       this.waiting.push([resolve, reject]);
       this.w.postMessage(message);
     });
+  };
+
+  Engine.prototype.checkInBackground = async function (dat) {
+    const bytes = bytesOf(dat, 'the archive');
+    if (!this.checker) this.checker = new Worker_(this.base + 'editor-worker.js');
+    return this.findings((await this.checker.ask({check: bytes, wasm: this.wasm})).checked);
   };
 
   Engine.prototype.playtest = async function (o) {

@@ -1,6 +1,9 @@
-// A playtest worker (editor-worker.js in the site): one instance of the
-// editor's module with the table loaded, playing its share of the launches
-// as a kelto-playtest job does: launch job, job + jobs, ... Messages in:
+// A worker of the editor (editor-worker.js in the site): one instance of
+// the editor's module. A playtest worker has the table loaded and plays its
+// share of the launches as a kelto-playtest job does: launch job,
+// job + jobs, ... The check worker checks each table it is sent, so the
+// page never waits for a check. Messages in:
+//   {check: datBytes, wasm: the module}    -> {checked: ed_check's lines}
 //   {load: datBytes, wasm: the module}     -> {loaded: bumpers} or {failed}
 //   {play: {job, jobs, launches, seed, frames}}
 //                                          -> {finished: n}..., then
@@ -51,17 +54,26 @@ function report(p) {
   return {json: engine.FS.readFile('/report.json', {encoding: 'utf8'}), keys: keys};
 }
 
+// The page's compiled module: no worker fetches or compiles its own.
+async function start(wasm) {
+  if (engine) return;
+  engine = await createKeltoEditor({
+    print: (t) => said.push(t), printErr: (t) => said.push(t),
+    instantiateWasm: (imports, done) => {
+      WebAssembly.instantiate(wasm, imports).then((instance) => done(instance));
+      return {};
+    }});
+}
+
 onmessage = async (event) => {
   const m = event.data;
   try {
-    if (m.load) {
-      // The page's compiled module: no worker fetches or compiles its own.
-      engine = await createKeltoEditor({
-        print: (t) => said.push(t), printErr: (t) => said.push(t),
-        instantiateWasm: (imports, done) => {
-          WebAssembly.instantiate(m.wasm, imports).then((instance) => done(instance));
-          return {};
-        }});
+    if (m.check) {
+      await start(m.wasm);
+      engine.FS.writeFile('kelto.dat', m.check);
+      postMessage({checked: engine.UTF8ToString(engine.ccall('ed_check', 'number', ['string'], ['kelto.dat']))});
+    } else if (m.load) {
+      await start(m.wasm);
       engine.FS.writeFile('kelto.dat', m.load);
       postMessage({loaded: engine.ccall('ed_pt_load', 'number', ['string'], ['kelto.dat'])});
     } else if (m.play) {

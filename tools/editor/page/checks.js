@@ -7,7 +7,7 @@
   const K = root.keltoWork, V = root.keltoView;
   const WAIT_MS = 300;
   const list = document.getElementById('findings'), count = document.getElementById('check-count');
-  let found = [], timer = 0, checked = -1, lit = -1;
+  let found = [], timer = 0, checked = -1, lit = -1, running = false;
   const state = { checked: -1, findings: [] };
 
   function soon() {
@@ -15,18 +15,29 @@
     timer = setTimeout(run, WAIT_MS);
   }
 
-  // The checks take a good part of a second on a slow machine: never in
-  // the middle of a stroke.
-  function run() {
+  // The checks take a good part of a second on a slow machine: they run in
+  // a worker of their own, so drawing never waits for them. The table is
+  // packed here, though: never in the middle of a stroke. A change made
+  // while a check runs makes its findings stale: they are dropped, and the
+  // table as it is now is checked.
+  async function run() {
     timer = 0;
     if (root.keltoTools.busy())
       return soon();
+    if (running)
+      return;
     const version = K.work.version;
+    running = true;
+    let now;
     try {
-      found = K.work.engine.check(K.pack());
+      now = await K.work.engine.checkInBackground(K.pack());
     } catch (e) {
-      found = [{ rank: 'error', text: e.message, member: 'kelto.dat' }];
+      now = [{ rank: 'error', text: e.message, member: 'kelto.dat' }];
     }
+    running = false;
+    if (version !== K.work.version)
+      return timer ? undefined : run();
+    found = now;
     checked = version;
     state.checked = version;
     state.findings = found;

@@ -6,7 +6,7 @@
   'use strict';
 
   const K = root.keltoWork;
-  const WIDTH = 320, HEIGHT = 240, FRAME_SLACK_MS = 1;
+  const WIDTH = 320, HEIGHT = 240;
   const overlay = document.getElementById('playing'), screen = document.getElementById('screen');
   const context = screen.getContext('2d', { alpha: false });
   const said = document.getElementById('play-message');
@@ -88,21 +88,11 @@
       e => ended(run, e && e.name === 'ExitStatus' ? 'the game ended (status ' + e.status + ')' : String(e && e.message || e)));
   }
 
+  // The retrace's animation frame, as the game page waits for it (frames.js).
   function frameAt(run, deadline) {
     if (play.state === 'loading' && !run.dead)
       play.state = 'running';
-    return new Promise(resolve => {
-      const tick = t => {
-        if (run.dead)
-          return;
-        if (t >= deadline - FRAME_SLACK_MS) {
-          play.retraces++;
-          resolve(t);
-        } else
-          run.frame = requestAnimationFrame(tick);
-      };
-      run.frame = requestAnimationFrame(tick);
-    });
+    return root.keltoFrameAt(run, deadline, () => false, () => { play.retraces++; });
   }
 
   // A launch's key for pass n goes in once pass n has been played, as
@@ -123,10 +113,8 @@
   }
 
   function stop() {
-    if (!game)
-      return;
-    game.dead = true;
-    cancelAnimationFrame(game.frame);
+    if (game)
+      root.keltoFrameStop(game);
     game = null;
   }
 
