@@ -104,9 +104,10 @@ def case_cut(x, args):
         game.kill()  # SIGKILL: nothing of the game runs after it
     keys, _ = recorder.keylines(game.path("cut.txt"))
     assert [c for _, c in keys] == [97, 100, 115], "the killed game's recording holds %s" % keys
-    # A nudge in the lane can throw the ball up it (the foot of the lane wall
-    # kicks): it is back at rest well within 30 seconds of the last key.
-    frames = keys[-1][0] + 1800
+    # The window was read once the ball rested, which on the default table
+    # can be well over ten seconds after the last nudge: replay to a minute
+    # past it, when any ball the three keys leave has come to rest.
+    frames = keys[-1][0] + 3600
     _, pictures = replay(args, game.path("cut.txt"), frames, [frames])
     expect_same(args.work, "cut", last, pictures[frames])
     print("killed after three keys: the recording holds them and replays to the window's picture")

@@ -37,6 +37,14 @@ void drawpocketway()
     fillpoly({{kLipX, lipy}, {293, kLipY}, {293, 456}, {kLipX, 456}}, kWall, PartWall);
 }
 
+// The right slingshot's point is capped by a small round kicker, thicker
+// than the sharp tip a fast ball slipped through. A bigger or lower round
+// kicked balls on the apron below it up and down, or threw so many back up
+// the table that they took longer to come home.
+constexpr float kPointX = 207;
+constexpr float kPointY = 391;
+constexpr float kPointR = 5.5f;
+
 }  // namespace
 
 void drawkelto()
@@ -60,6 +68,7 @@ void drawkelto()
     fillpoly(kicker, kBumper, PartKicker);
 
     drawpocketway();
+    fillcircle(kPointX, kPointY, kPointR, kBumper, PartSling);
 }
 
 void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout)
