@@ -153,8 +153,9 @@ bool rewind_data(pcx_reader* r, long start)
 }
 
 // draw_pcx's block: the default board's data fit in one, so they are read
-// from the file once.
-constexpr size_t kDrawBlock = 1 << 17;
+// from the file once. draw_pcx draws into the one frame store, so one block
+// serves every call.
+unsigned char drawblock[1 << 17];
 
 }  // namespace
 
@@ -173,15 +174,13 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     // order are those of a whole-picture buffer drawn row by row.
     long start = ftell(fp);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
-    unsigned char* block = (unsigned char*)malloc(kDrawBlock);
-    if (start < 0 || !line || !block) {
-        free(block);
+    if (start < 0 || !line) {
         free(line);
         fclose(fp);
         return 0;
     }
     pcx_reader data;
-    startreading(&data, fp, block, kDrawBlock);
+    startreading(&data, fp, drawblock, sizeof drawblock);
     bool whole = true;
     for (long long i = 0; whole && i < size.height; ++i)
         whole = skipline(&data, 0, size.totalbps);
@@ -197,7 +196,6 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
             x_put_row(0, y, page, line, size.width);
     }
     fclose(fp);
-    free(block);
     free(line);
     return whole ? 1 : 0;
 }
