@@ -1,5 +1,5 @@
-// PCX reading: the 128-byte header, then run-length data read one byte per
-// stream read, decoded line by line into one line's buffer.
+// PCX reading: the 128-byte header, then run-length data read a block at a
+// time, decoded line by line into one line's buffer.
 #include "data/pcx.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/system.h"
 #include "data/wad.h"
 #include "platform/modex.h"
 
@@ -47,15 +46,55 @@ FILE* openpicture(const char* wadfilename, const char* filename, pcx_size* size)
 // overwritten by the next line or falls in this slack.
 constexpr size_t kRunSlack = 64;
 
+// The data after the header, taken a block at a time by one fread and then
+// handed out byte by byte from memory.
+struct pcx_reader {
+    FILE* fp;
+    unsigned char* block;
+    size_t size;
+    const unsigned char *at, *end;
+    long blocks;  // freads that gave data
+};
+
+void startreading(pcx_reader* r, FILE* fp, unsigned char* block, size_t size)
+{
+    *r = {fp, block, size, block, block, 0};
+}
+
+int refill(pcx_reader* r)
+{
+    size_t got = fread(r->block, 1, r->size, r->fp);
+    if (got == 0)
+        return -1;
+    ++r->blocks;
+    r->at = r->block + 1;
+    r->end = r->block + got;
+    return r->block[0];
+}
+
+// The next byte of the data, or -1 at their end.
+inline int nextbyte(pcx_reader* r) { return r->at < r->end ? *r->at++ : refill(r); }
+
 // Decodes the rest of a line from position linepos and drops it. False when
-// the data end first.
-bool skipline(FILE* fp, long long linepos, long long totalbps)
+// the data end first. While a whole code is in the block, it is taken with
+// the read position in a register, its length and run from arithmetic on its
+// first byte rather than tests: this loop sees every byte of every picture.
+bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
-        int byte = sys_getc(fp);
+        const unsigned char *at = r->at, *end = r->end;
+        while (linepos < totalbps && end - at > 1) {
+            int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
+            at += 1 + run;
+            linepos += 1 + run * (byte - 193);
+        }
+        r->at = at;
+        if (linepos >= totalbps)
+            break;
+        int byte = nextbyte(r);
         if (byte < 0)
             return false;
-        if (byte >= 192 && sys_getc(fp) < 0)
+        if (byte >= 192 && nextbyte(r) < 0)
             return false;
         linepos += byte >= 192 ? byte - 192 : 1;
     }
@@ -65,27 +104,58 @@ bool skipline(FILE* fp, long long linepos, long long totalbps)
 // Decodes one line of totalbps bytes and keeps its first width in line (which
 // has kRunSlack bytes of room after it). A run may carry past the line's end;
 // its excess is dropped with the rest of the line. False when the data end
-// first. line is never an alias of the stream, so the stream's read position
-// can stay in a register between bytes.
-bool decodeline(FILE* fp, unsigned char* __restrict line, long long width, long long totalbps)
+// first. line is never an alias of the block, so the read position can stay
+// in a register between bytes.
+bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, long long totalbps)
 {
     long long linepos = 0;
     while (linepos < width) {
-        int byte = sys_getc(fp);
+        const unsigned char *at = r->at, *end = r->end;
+        while (linepos < width && end - at > 1) {
+            int byte = *at++;
+            if (byte < 192) {
+                line[linepos++] = (unsigned char)byte;
+                continue;
+            }
+            memset(line + linepos, *at++, kRunSlack);
+            linepos += byte - 192;
+        }
+        r->at = at;
+        if (linepos >= width)
+            break;
+        int byte = nextbyte(r);
         if (byte < 192) {
             if (byte < 0)
                 return false;
             line[linepos++] = (unsigned char)byte;
             continue;
         }
-        int code = sys_getc(fp);
+        int code = nextbyte(r);
         if (code < 0)
             return false;
         memset(line + linepos, code, kRunSlack);
         linepos += byte - 192;
     }
-    return skipline(fp, linepos, totalbps);
+    return skipline(r, linepos, totalbps);
 }
+
+// Back to the first byte after the header. Data that came in the first
+// block alone are read from it again; the file is not.
+bool rewind_data(pcx_reader* r, long start)
+{
+    if (r->blocks == 1) {
+        r->at = r->block;
+        return true;
+    }
+    r->at = r->end = r->block;
+    r->blocks = 0;
+    return fseek(r->fp, start, SEEK_SET) == 0;
+}
+
+// draw_pcx's block: the default board's data fit in one, so they are read
+// from the file once. draw_pcx draws into the one frame store, so one block
+// serves every call.
+unsigned char drawblock[1 << 17];
 
 }  // namespace
 
@@ -97,11 +167,11 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
         return 0;
     // A line at a time, whatever the header says: only the first width bytes
     // of a line are kept, and only the pixels that can land in the frame
-    // store are drawn. The data are read twice: first every line is decoded
-    // and dropped, so that a short file leaves the page untouched; then from
-    // the start again, each line drawn as it is decoded, down to the last row
-    // that can land in the store. The pixels drawn and their order are those
-    // of a whole-picture buffer drawn row by row.
+    // store are drawn. The data are decoded twice: first every line is
+    // decoded and dropped, so that a short file leaves the page untouched;
+    // then from the start again, each line drawn as it is decoded, down to
+    // the last row that can land in the store. The pixels drawn and their
+    // order are those of a whole-picture buffer drawn row by row.
     long start = ftell(fp);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
     if (start < 0 || !line) {
@@ -109,22 +179,22 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
         fclose(fp);
         return 0;
     }
-    sys_lock(fp);
+    pcx_reader data;
+    startreading(&data, fp, drawblock, sizeof drawblock);
     bool whole = true;
     for (long long i = 0; whole && i < size.height; ++i)
-        whole = skipline(fp, 0, size.totalbps);
+        whole = skipline(&data, 0, size.totalbps);
     if (whole)
-        whole = fseek(fp, start, SEEK_SET) == 0;
+        whole = rewind_data(&data, start);
     int height = (int)size.height, page = (int)Pagebase;
     int rows = std::min(height, x_page_rows(page));
     for (int y = 0; whole && y < rows; ++y) {
         // The file was whole a moment ago: only a file changed in between
         // fails here, and leaves the rows drawn so far.
-        whole = decodeline(fp, line, size.width, size.totalbps);
+        whole = decodeline(&data, line, size.width, size.totalbps);
         if (whole)
             x_put_row(0, y, page, line, size.width);
     }
-    sys_unlock(fp);
     fclose(fp);
     free(line);
     return whole ? 1 : 0;
@@ -151,15 +221,15 @@ unsigned char* PCXtoPBM(const char* wadfilename, const char* filename)
     }
     pbm[0] = (unsigned char)(width / 4);
     pbm[1] = (unsigned char)height;
-    unsigned char line[252 + kRunSlack];
-    sys_lock(fp);
+    unsigned char line[252 + kRunSlack], block[4096];
+    pcx_reader data;
+    startreading(&data, fp, block, sizeof block);
     bool whole = true;
     for (int i = 0; whole && i < height; ++i) {
-        whole = decodeline(fp, line, width, size.totalbps);
+        whole = decodeline(&data, line, width, size.totalbps);
         for (int p = 0; whole && p < width; ++p)
             pbm[2 + (p % 4) * plane + i * (width / 4) + p / 4] = line[p];
     }
-    sys_unlock(fp);
     fclose(fp);
     if (!whole) {
         free(pbm);
