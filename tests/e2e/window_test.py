@@ -44,17 +44,24 @@ class Table(rp.Resting):
         super().__init__(args.replay, args.dat, args.work)
 
     def wait_rest(self, game, what, timeout=60):
-        """Waits until the real game's window shows the resting screen (a
-        loaded machine may take longer than the replay's passes say), and
-        fails with the last capture if it never does."""
-        time.sleep(self.rest / RATE)
+        """Waits until the real game's window shows the resting screen and
+        the game has played the passes the ball takes to settle (from pass
+        `rest` on, a key meets the state the runs start from), and fails
+        with the last capture if it never does. The first pass already
+        shows that screen, so the passes are counted from the first sight
+        of it, not from the window's: a window may stand black for a second
+        before the first pass (Wine starts its Direct3D there). The window
+        shows no pass number, so the count is the clock's, doubled for the
+        late passes of a loaded machine."""
         deadline = time.monotonic() + timeout
         while True:
             picture = game.screen()
             if picture == self.rest_picture or time.monotonic() > deadline:
                 break
-            time.sleep(0.2)
+            time.sleep(0.05)
         expect_same(game.work, what, picture, self.rest_picture)
+        time.sleep(2 * self.rest / RATE)
+        expect_same(game.work, what, game.screen(), self.rest_picture)
 
     def runs(self, keys, frames):
         """Replays of keys typed at rest, [(passes after the first key,
