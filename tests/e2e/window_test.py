@@ -233,10 +233,15 @@ def case_scroll(x, args):
     assert after, "no capture shows a screen that only follows the last key"
 
 
+# What the window system itself waits, beyond the game, while a window is
+# destroyed (tests/windows sets it for Wine).
+DESTROY_WAIT = 0.0
+
+
 def ends_cleanly(x, game, how, act):
     """The game ends at once: in no more time than it took to start, and
     never more than a second on a machine that started it faster."""
-    budget = max(1.0, game.opening)
+    budget = max(1.0, game.opening) + DESTROY_WAIT
     sent = time.monotonic()
     act()
     status = game.wait_end(max(30, 10 * budget))
