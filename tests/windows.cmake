@@ -27,7 +27,7 @@ if(KELTO_WINDOWS_ZIP AND TARGET kelto AND TARGET kelto-replay AND TARGET table)
   add_test(NAME windows_tools COMMAND /usr/bin/python3 ${here}/tools_test.py --root ${root}
                                       --native-bin ${CMAKE_BINARY_DIR})
   list(APPEND tests windows_tools)
-  foreach(case rest scroll appdata)
+  foreach(case rest launch scroll escape close appdata)
     add_test(NAME windows_window_${case}
              COMMAND /usr/bin/python3 ${here}/window_test.py --root ${root} --replay $<TARGET_FILE:kelto-replay>
                      --dat ${CMAKE_BINARY_DIR}/kelto.dat --work ${CMAKE_CURRENT_BINARY_DIR}/windows/window_${case}

@@ -44,17 +44,24 @@ class Table(rp.Resting):
         super().__init__(args.replay, args.dat, args.work)
 
     def wait_rest(self, game, what, timeout=60):
-        """Waits until the real game's window shows the resting screen (a
-        loaded machine may take longer than the replay's passes say), and
-        fails with the last capture if it never does."""
-        time.sleep(self.rest / RATE)
+        """Waits until the real game's window shows the resting screen and
+        the game has played the passes the ball takes to settle (from pass
+        `rest` on, a key meets the state the runs start from), and fails
+        with the last capture if it never does. The first pass already
+        shows that screen, so the passes are counted from the first sight
+        of it, not from the window's: a window may stand black for a second
+        before the first pass (Wine starts its Direct3D there). The window
+        shows no pass number, so the count is the clock's, doubled for the
+        late passes of a loaded machine."""
         deadline = time.monotonic() + timeout
         while True:
             picture = game.screen()
             if picture == self.rest_picture or time.monotonic() > deadline:
                 break
-            time.sleep(0.2)
+            time.sleep(0.05)
         expect_same(game.work, what, picture, self.rest_picture)
+        time.sleep(2 * self.rest / RATE)
+        expect_same(game.work, what, game.screen(), self.rest_picture)
 
     def runs(self, keys, frames):
         """Replays of keys typed at rest, [(passes after the first key,
@@ -226,10 +233,15 @@ def case_scroll(x, args):
     assert after, "no capture shows a screen that only follows the last key"
 
 
+# What the window system itself waits, beyond the game, while a window is
+# destroyed (tests/windows sets it for Wine).
+DESTROY_WAIT = 0.0
+
+
 def ends_cleanly(x, game, how, act):
     """The game ends at once: in no more time than it took to start, and
     never more than a second on a machine that started it faster."""
-    budget = max(1.0, game.opening)
+    budget = max(1.0, game.opening) + DESTROY_WAIT
     sent = time.monotonic()
     act()
     status = game.wait_end(max(30, 10 * budget))

@@ -23,6 +23,12 @@ import xsession  # noqa: E402
 
 ROOT = None  # the unpacked zip and its prefix (--root)
 
+# Wine's DestroyWindow waits up to 2 s for the window manager to withdraw a
+# managed window, and an X server with no window manager never does: the
+# game's own end takes under 0.1 s of the 2.2 s measured (with the prefix's
+# windows unmanaged, DestroyWindow takes 8 ms).
+window_test.DESTROY_WAIT = 2.0
+
 
 def under_wine(root):
     """Points the cases' settings folder (XDG_CONFIG_HOME/kelto, where the
