@@ -5,6 +5,15 @@
 #include <algorithm>
 #include <cerrno>
 
+std::string folder_under_home(const char* (*env)(const char*), const char* variable, const char* below)
+{
+    std::string set = sys_absolute_folder(env(variable));
+    if (!set.empty())
+        return set;
+    std::string home = home_folder(env);
+    return home.empty() ? home : home + below;
+}
+
 std::string userdirs_pictures(const std::string& text, const std::string& home)
 {
     const std::string key = "XDG_PICTURES_DIR=\"";

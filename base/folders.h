@@ -18,6 +18,10 @@ extern const char kOurFolder[];
 // The environment of the process.
 const char* process_env(const char* name);
 
+// The absolute folder a variable names, else below ("/.config") under
+// home_folder, else "": the one rule of the config and data homes.
+std::string folder_under_home(const char* (*env)(const char*), const char* variable, const char* below);
+
 // $HOME, or "" when it is unset or not absolute.
 std::string home_folder(const char* (*env)(const char*));
 // $XDG_CONFIG_HOME, else ~/.config; "" when neither is known.

@@ -60,6 +60,9 @@ void sys_scratch_close(int handle, const std::string& path);
 
 // Whether path starts from a root: "/x" here, "C:\x" or "\\server\x" there.
 bool sys_absolute(const char* path);
+// A variable's value as an absolute folder, with '/' between its names as
+// the rest of the program joins them; "" when it is unset or relative.
+std::string sys_absolute_folder(const char* value);
 // How many characters of path name its root ("/", "C:/"): 0 when relative.
 size_t sys_root_length(const std::string& path);
 

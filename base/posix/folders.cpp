@@ -12,29 +12,25 @@ namespace {
 // The file is a few lines; anything much larger is not one.
 const size_t kUserDirsLimit = 64 * 1024;
 
-std::string absolute(const char* value) { return sys_absolute(value) ? std::string(value) : std::string(); }
-
-// An absolute folder from a variable, else the one under home, else "".
-std::string under_home(const char* (*env)(const char*), const char* variable, const char* below)
-{
-    std::string set = absolute(env(variable));
-    if (!set.empty())
-        return set;
-    std::string home = home_folder(env);
-    return home.empty() ? home : home + below;
-}
-
 }  // namespace
 
 const char kOurFolder[] = "kelto";
 
+std::string sys_absolute_folder(const char* value) { return sys_absolute(value) ? std::string(value) : std::string(); }
+
 const char* process_env(const char* name) { return std::getenv(name); }
 
-std::string home_folder(const char* (*env)(const char*)) { return absolute(env("HOME")); }
+std::string home_folder(const char* (*env)(const char*)) { return sys_absolute_folder(env("HOME")); }
 
-std::string config_home(const char* (*env)(const char*)) { return under_home(env, "XDG_CONFIG_HOME", "/.config"); }
+std::string config_home(const char* (*env)(const char*))
+{
+    return folder_under_home(env, "XDG_CONFIG_HOME", "/.config");
+}
 
-std::string data_home(const char* (*env)(const char*)) { return under_home(env, "XDG_DATA_HOME", "/.local/share"); }
+std::string data_home(const char* (*env)(const char*))
+{
+    return folder_under_home(env, "XDG_DATA_HOME", "/.local/share");
+}
 
 std::vector<std::string> data_dirs(const char* (*env)(const char*))
 {
@@ -43,7 +39,7 @@ std::vector<std::string> data_dirs(const char* (*env)(const char*))
     std::vector<std::string> folders;
     for (size_t start = 0; start <= list.size();) {
         size_t end = std::min(list.find(':', start), list.size());
-        std::string folder = absolute(list.substr(start, end - start).c_str());
+        std::string folder = sys_absolute_folder(list.substr(start, end - start).c_str());
         if (!folder.empty())
             folders.push_back(folder);
         start = end + 1;
@@ -61,7 +57,7 @@ std::string pictures_folder(const char* (*env)(const char*))
         if (!named.empty())
             return named;
     }
-    std::string variable = absolute(env("XDG_PICTURES_DIR"));
+    std::string variable = sys_absolute_folder(env("XDG_PICTURES_DIR"));
     if (!variable.empty())
         return variable;
     return home.empty() ? "" : home + "/Pictures";

@@ -12,11 +12,10 @@
 #include <cstdlib>
 #include <set>
 
-namespace {
+const char kOurFolder[] = "Kelto";
 
-// An absolute folder from a variable, with '/' between its names as the
-// rest of the program joins them; "" when it is unset or relative.
-std::string absolute(const char* value)
+// Backslashes turned to '/', the trailing ones dropped.
+std::string sys_absolute_folder(const char* value)
 {
     if (!sys_absolute(value))
         return std::string();
@@ -29,19 +28,6 @@ std::string absolute(const char* value)
     return folder;
 }
 
-std::string under_home(const char* (*env)(const char*), const char* variable, const char* below)
-{
-    std::string set = absolute(env(variable));
-    if (!set.empty())
-        return set;
-    std::string home = home_folder(env);
-    return home.empty() ? home : home + below;
-}
-
-}  // namespace
-
-const char kOurFolder[] = "Kelto";
-
 const char* process_env(const char* name)
 {
     // getenv gives the value in the ANSI code page, which cannot hold every
@@ -52,11 +38,17 @@ const char* process_env(const char* name)
     return value ? values.insert(narrow(value)).first->c_str() : nullptr;
 }
 
-std::string home_folder(const char* (*env)(const char*)) { return absolute(env("USERPROFILE")); }
+std::string home_folder(const char* (*env)(const char*)) { return sys_absolute_folder(env("USERPROFILE")); }
 
-std::string config_home(const char* (*env)(const char*)) { return under_home(env, "APPDATA", "/AppData/Roaming"); }
+std::string config_home(const char* (*env)(const char*))
+{
+    return folder_under_home(env, "APPDATA", "/AppData/Roaming");
+}
 
-std::string data_home(const char* (*env)(const char*)) { return under_home(env, "LOCALAPPDATA", "/AppData/Local"); }
+std::string data_home(const char* (*env)(const char*))
+{
+    return folder_under_home(env, "LOCALAPPDATA", "/AppData/Local");
+}
 
 std::vector<std::string> data_dirs(const char* (*)(const char*)) { return {}; }
 
@@ -65,7 +57,7 @@ std::string pictures_folder(const char* (*env)(const char*))
     PWSTR known = nullptr;
     std::string folder;
     if (SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &known) == S_OK)
-        folder = absolute(narrow(known).c_str());
+        folder = sys_absolute_folder(narrow(known).c_str());
     CoTaskMemFree(known);
     std::string home = home_folder(env);
     return !folder.empty() ? folder : home.empty() ? "" : home + "/Pictures";
