@@ -2,7 +2,9 @@
 touches sent as input events, scripts evaluated in the page. Also the local
 server for the site (scripts/serve-web.py)."""
 
+import argparse
 import base64
+import gzip
 import json
 import os
 import shutil
@@ -15,6 +17,32 @@ import websocket
 
 CHROMIUM = "/usr/bin/chromium"
 SERVE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "serve-web.py")
+
+
+def file_sizes(site, names):
+    """Each named file of the site that is there: (bytes, bytes gzipped -9)."""
+    out = {}
+    for name in names:
+        path = os.path.join(site, name)
+        if os.path.exists(path):
+            data = open(path, "rb").read()
+            out[name] = (len(data), len(gzip.compress(data, 9)))
+    return out
+
+
+def case_arguments(cases, paths):
+    """A page test's command line: --NAME for each of paths (made absolute)
+    and the case to run, one of cases; the work folder starts empty."""
+    ap = argparse.ArgumentParser()
+    for name in paths:
+        ap.add_argument("--" + name, required=True)
+    ap.add_argument("case", choices=sorted(cases))
+    args = ap.parse_args()
+    for name in paths:
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    return args
 
 
 class Server:

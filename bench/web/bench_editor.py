@@ -11,14 +11,13 @@ Each stroke waits for its checks, so a check that held up the drawing
 would show among the gaps."""
 
 import argparse
-import gzip
 import os
 import statistics
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, file_sizes  # noqa: E402
 
 # Stamps every animation frame, so the gaps between them can be read.
 FRAMES = r"""
@@ -59,15 +58,6 @@ def strokes(b, tool, count):
     return [b - a for a, b in zip(stamps, stamps[1:])]
 
 
-def sizes(site, names):
-    out = {}
-    for name in names:
-        path = os.path.join(site, name)
-        if os.path.exists(path):
-            data = open(path, "rb").read()
-            out[name] = len(gzip.compress(data, 9))
-    return out
-
 
 def main():
     ap = argparse.ArgumentParser()
@@ -89,10 +79,11 @@ def main():
                   % (tool, args.strokes, statistics.median(gaps), p95, gaps[-1], late, len(gaps)))
         b.call("Emulation.setCPUThrottlingRate", rate=1)
     page = [n for n in os.listdir(args.site) if n.endswith(".js") and n not in ENGINE and
-            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js", "frames.js")]
-    own = sizes(args.site, list(EDITOR) + sorted(page))
-    engine = sizes(args.site, ENGINE)
-    game = sizes(args.site, ("kelto.js", "kelto.wasm"))
+            n not in ("page.js", "tables.js", "help.js", "kelto.js", "kelto-check.js", "keys.js", "frames.js",
+                         "sound.js", "worklet.js")]
+    own = {n: g for n, (_, g) in file_sizes(args.site, list(EDITOR) + sorted(page)).items()}
+    engine = {n: g for n, (_, g) in file_sizes(args.site, ENGINE).items()}
+    game = {n: g for n, (_, g) in file_sizes(args.site, ("kelto.js", "kelto.wasm")).items()}
     print()
     print("| gzip -9 | KB |")
     print("|---|---|")

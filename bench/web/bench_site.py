@@ -10,7 +10,6 @@ downloads.
 Build the site first (./play --web --build-only). Prints a Markdown table."""
 
 import argparse
-import gzip
 import os
 import statistics
 import sys
@@ -18,7 +17,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from browser import Browser, Server, frames_at  # noqa: E402
+from browser import Browser, Server, file_sizes, frames_at  # noqa: E402
 
 PERIOD_MS = 420000 / 25175000 * 1000  # one retrace
 
@@ -133,13 +132,6 @@ def cpu(url, seconds=5):
     return moving, rest, drawn
 
 
-def sizes(site):
-    out = {}
-    for name in ("kelto.js", "kelto.wasm", "page.js", "keys.js", "index.html"):
-        data = open(os.path.join(site, name), "rb").read()
-        out[name] = (len(data), len(gzip.compress(data, 9)))
-    return out
-
 
 def main():
     ap = argparse.ArgumentParser()
@@ -166,7 +158,7 @@ def main():
         print("| CPU of the browser's processes, ball at rest | %.1f%% of a core, %d drawings in 5 s |" % (rest, drawn))
         print("| CPU of the browser's processes, a bare page asking for every frame | %.1f%% of a core |"
               % bare_cpu())
-        s = sizes(args.site)
+        s = file_sizes(args.site, ("kelto.js", "kelto.wasm", "page.js", "keys.js", "index.html"))
         code = s["kelto.js"][1] + s["kelto.wasm"][1]
         print("| kelto.js + kelto.wasm, gzip -9 | %.1f KB (%s) |" % (code / 1024, ", ".join(
             "%s %.1f KB, %.1f KB gzip" % (n, a / 1024, g / 1024) for n, (a, g) in s.items())))

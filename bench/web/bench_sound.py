@@ -10,14 +10,13 @@ that to the sample for a short game).
 Build the site first (./play --web --build-only). Prints a Markdown table."""
 
 import argparse
-import gzip
 import os
 import sys
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, file_sizes  # noqa: E402
 
 RETRACE = 48000 / 59.94  # frames of the stream a retrace owns
 
@@ -43,13 +42,6 @@ def play(url, seconds):
         return seen, b.evaluate("kelto.passes") - passes
 
 
-def sizes(site):
-    out = {}
-    for name in ("kelto.js", "kelto.wasm", "sound.js", "worklet.js"):
-        data = open(os.path.join(site, name), "rb").read()
-        out[name] = (len(data), len(gzip.compress(data, 9)))
-    return out
-
 
 def main():
     ap = argparse.ArgumentParser()
@@ -64,7 +56,7 @@ def main():
           % (args.seconds, passes, seen["frames"], seen["underruns"], seen["cut"]))
     print("| sound queued ahead of the picture, as a retrace's frames arrive | at most %d frames (%.2f retraces),"
           " at least %d before they arrive |" % (seen["most"], seen["most"] / RETRACE, seen["least"]))
-    s = sizes(args.site)
+    s = file_sizes(args.site, ("kelto.js", "kelto.wasm", "sound.js", "worklet.js"))
     print("| the sound's files, gzip -9 | %s |" % ", ".join("%s %.1f KB" % (n, g / 1024) for n, (_, g) in s.items()))
 
 

@@ -6,7 +6,6 @@ kelto-playtest's JSON.
 
     editor_engine_test.py --site DIR --keltodat K --playtest P --dat kelto.dat --work DIR CASE"""
 
-import argparse
 import base64
 import json
 import os
@@ -17,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source folder clean
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
-from browser import Browser, Server  # noqa: E402
+from browser import Browser, Server, case_arguments  # noqa: E402
 
 # A page of nothing but the engine, beside a copy of the site.
 PAGE = """<!doctype html><meta charset="utf-8"><title>engine</title>
@@ -213,15 +212,7 @@ CASES = {"roundtrip": case_roundtrip, "pictures": case_pictures, "check": case_c
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for flag in ("--site", "--keltodat", "--playtest", "--dat", "--work"):
-        ap.add_argument(flag, required=True)
-    ap.add_argument("case", choices=sorted(CASES))
-    args = ap.parse_args()
-    for name in ("site", "keltodat", "playtest", "dat", "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    args = case_arguments(CASES, ("site", "keltodat", "playtest", "dat", "work"))
     with Server(lay_site(args)) as server, Browser() as browser:
         open_engine(browser, server)
         CASES[args.case](args, browser)

@@ -9,12 +9,10 @@ broken files are refused with the work untouched.
 
     editor_test.py --site DIR --replay R --playtest P --keltodat K --work DIR CASE"""
 
-import argparse
 import base64
 import json
 import os
 import re
-import shutil
 import subprocess
 import sys
 import wave
@@ -26,6 +24,7 @@ sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
 from PIL import Image, ImageDraw  # noqa: E402
 import site_test  # noqa: E402
+from browser import case_arguments  # noqa: E402
 from editor_page import SCREEN, SHOWN, Editor  # noqa: E402
 
 SPACE = site_test.SPACE
@@ -356,17 +355,9 @@ def case_broken(args):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    names = ("site", "replay", "playtest", "keltodat", "work")
-    for name in names:
-        ap.add_argument("--" + name, required=True)
-    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
-    args = ap.parse_args()
-    for name in names:
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    globals()["case_" + args.case](args)
+    cases = {k[5:]: f for k, f in globals().items() if k.startswith("case_")}
+    args = case_arguments(cases, ("site", "replay", "playtest", "keltodat", "work"))
+    cases[args.case](args)
     print("passed")
 
 

@@ -10,7 +10,6 @@ CRC-32 of their pixels), so each one is placed exactly: a key typed at the
 page is found at the pass the replay must type it at to draw the same
 pictures."""
 
-import argparse
 import array
 import base64
 import json
@@ -26,7 +25,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 sys.path.insert(0, os.path.join(here, "..", "..", "harness"))
 import replay as rp  # noqa: E402
-from browser import Browser, Server, frames_at  # noqa: E402
+from browser import Browser, Server, case_arguments, frames_at  # noqa: E402
 
 SPACE, S, A, D, PLUS, MINUS = 32, 115, 97, 100, 43, 45
 
@@ -869,16 +868,9 @@ def case_volume(args):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    for name in ("site", "replay", "keltodat", "dat", "work"):
-        ap.add_argument("--" + name, required=True)
-    ap.add_argument("case", choices=sorted(k[5:] for k in globals() if k.startswith("case_")))
-    args = ap.parse_args()
-    for name in ("site", "replay", "keltodat", "dat", "work"):
-        setattr(args, name, os.path.abspath(getattr(args, name)))
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
-    globals()["case_" + args.case](args)
+    cases = {k[5:]: f for k, f in globals().items() if k.startswith("case_")}
+    args = case_arguments(cases, ("site", "replay", "keltodat", "dat", "work"))
+    cases[args.case](args)
     print("passed")
 
 
