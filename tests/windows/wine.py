@@ -10,16 +10,17 @@ import subprocess
 import sys
 import zipfile
 
-SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "harness"))
+from xsession import skip  # noqa: E402
+
 WINE_RUN = os.path.join(HERE, "..", "..", "cmake", "wine-run.sh")
 FOLDER = "kelto-windows-x64"
 
 
 def skip_without_wine():
     if not (shutil.which("wine64") or shutil.which("wine") or os.path.exists("/usr/lib/wine/wine64")):
-        print("SKIPPED: Wine is not installed (Debian: wine64)")
-        sys.exit(SKIP)
+        skip("Wine is not installed (Debian: wine64)")
 
 
 def prefix(root):
