@@ -1,6 +1,7 @@
 // The default table's shapes: the first table (classic.cpp, where the rules
-// its shapes follow are told) with its top-left corner chamfered and another
-// way from the apron into the pocket.
+// its shapes follow are told) with its top-left corner chamfered, another
+// way from the apron into the pocket, and its round bumpers octagons round
+// the first table's discs (shapes.cpp).
 #include "tools/table/layout.h"
 #include "tools/table/shapes.h"
 
@@ -76,9 +77,11 @@ void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout)
     std::memset(codes, kWall, kBoardPixels);
     std::memset(parts, PartWall, kBoardPixels);
     shapetarget(codes, parts);
-    if (layout == LayoutClassic)
+    if (layout == LayoutClassic) {
         drawclassic();
-    else
+        drawbumpers();
+    } else {
         drawkelto();
-    drawbumpers();
+        drawoctagonbumpers();
+    }
 }

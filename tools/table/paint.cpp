@@ -116,7 +116,9 @@ void paintbumper(int x, int y, const Bumper& b)
     float d = std::sqrt(dx * dx + dy * dy);
     float lit = (-dx - dy) / (d + 0.01f);  // -1.4 .. 1.4, upper left bright
     int at = y * kBoardWidth + x;
-    if (d > b.r - 2.5f)
+    if (d > b.r)  // an octagon's corners outside its disc: dark, so that it looks round
+        gboard[at] = (unsigned char)shade(kRimRamp, kRampSize, 0.05f, x, y);
+    else if (d > b.r - 2.5f)
         gboard[at] = (unsigned char)shade(kRimRamp, kRampSize, 0.5f + 0.35f * lit, x, y);
     else if (d > b.r - 5.5f && d < b.r - 3.5f && lit > 0.9f)
         gboard[at] = (unsigned char)shade(kLightRamp, kRampSize, 0.6f + 0.3f * (lit - 0.9f), x, y);
