@@ -69,7 +69,7 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
     if (!maps.boarddrawn)
         return;
     // A search with nothing to find is not made.
-    std::vector<int> label;
+    static std::vector<int> label;  // its storage kept from one table to the next
     const box flashbox = boxof(board.data(), kFlashColour);
     if (!flashbox.empty())
         addregions(out, 5, "pboard0.pcx",
