@@ -14,6 +14,34 @@
 
 namespace {
 
+// A word of eight pixels, little-endian as the archive's structs are; each
+// plane takes its low byte and the byte four on, then the word moves down
+// a pixel for the next plane.
+uint64_t plane_pair(uint64_t w) { return (w & 0xff) | (w >> 24 & 0xff00); }
+
+// 32 pixels from a row of the store to eight bytes of each plane.
+void deal_planes(const unsigned char* from, unsigned char* to, int64_t plane_size)
+{
+    uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, from, 8), std::memcpy(&w1, from + 8, 8);
+    std::memcpy(&w2, from + 16, 8), std::memcpy(&w3, from + 24, 8);
+    for (int p = 0; p < 4; p++, to += plane_size, w0 >>= 8, w1 >>= 8, w2 >>= 8, w3 >>= 8) {
+        const uint64_t out = plane_pair(w0) | plane_pair(w1) << 16 | plane_pair(w2) << 32 | plane_pair(w3) << 48;
+        std::memcpy(to, &out, sizeof out);
+    }
+}
+
+// Eight pixels to two bytes of each plane.
+void deal_pairs(const unsigned char* from, unsigned char* to, int64_t plane_size)
+{
+    uint64_t w;
+    std::memcpy(&w, from, 8);
+    for (int p = 0; p < 4; p++, to += plane_size, w >>= 8) {
+        const uint16_t out = (uint16_t)plane_pair(w);
+        std::memcpy(to, &out, sizeof out);
+    }
+}
+
 // Puts one row of a bitmap, 4 x w pixels from the four plane rows, at 'at'.
 template <bool Masked>
 void put_row(int64_t at, const unsigned char* plane, int w, int plane_size)
@@ -255,14 +283,21 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
     int64_t plane_size = (int64_t)bytewidth * height;
     int64_t base = fs_pixel_index(x, y, page);
     if (base >= 0 && base + (int64_t)(height - 1) * kStoreWidth + 4 * bytewidth <= kStoreSize) {
-        // All inside the store: a plane row at a time, nothing to check.
-        for (int r = 0; r < height; r++)
-            for (int p = 0; p < 4; p++) {
-                const unsigned char* from = framestore + base + (int64_t)r * kStoreWidth + p;
-                unsigned char* to = bitmap + 2 + p * plane_size + (int64_t)r * bytewidth;
-                for (int k = 0; k < bytewidth; k++)
-                    to[k] = from[4 * k];
-            }
+        // All inside the store, nothing to check: 32 pixels at a time, a
+        // word of each plane, so that a tile takes a few word moves a row
+        // rather than a move a pixel.
+        for (int r = 0; r < height; r++) {
+            const unsigned char* from = framestore + base + (int64_t)r * kStoreWidth;
+            unsigned char* to = bitmap + 2 + (int64_t)r * bytewidth;
+            int k = 0;
+            for (; k + 8 <= bytewidth; k += 8, from += 32)
+                deal_planes(from, to + k, plane_size);
+            for (; k + 2 <= bytewidth; k += 2, from += 8)
+                deal_pairs(from, to + k, plane_size);
+            for (; k < bytewidth; k++, from += 4)
+                to[k] = from[0], to[plane_size + k] = from[1], to[2 * plane_size + k] = from[2],
+                to[3 * plane_size + k] = from[3];
+        }
         return;
     }
     for (int r = 0; r < height; r++)
