@@ -29,6 +29,7 @@ const boardmaps& readboardmaps(const char* archive)
     // the board's colours, and those become object codes.
     maps.objectsdrawn = draw_pcx(archive, "pobj0.pcx", (unsigned)VisiblePageOffs) == 1;
     readpage(maps.codes);
+    maps.codebox = boxof(maps.codes.data());
     return maps;
 }
 
@@ -190,15 +191,14 @@ void probebox(const box& b, unsigned char* hits)
 
 }  // namespace
 
-const std::vector<unsigned char>& probemap()
+const std::vector<unsigned char>& probemap(const box& codes)
 {
     const short camerawas = cameray;
     const float xwas = ballx, ywas = bally;
     static std::vector<unsigned char> hits;
     hits.assign((size_t)kPlaceWidth * kPlaceHeight, 0);
-    const box b = boxof(objectdrop);
-    if (!b.empty())
-        probebox(b, hits.data());
+    if (!codes.empty())
+        probebox(codes, hits.data());
     cameray = camerawas, ballx = xwas, bally = ywas;
     return hits;
 }

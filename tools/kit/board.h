@@ -17,15 +17,25 @@ constexpr int kStartX = 301;
 constexpr int kStartY = 202 + kLowestCamera;
 constexpr int kFlashColour = 189;  // the palette entry a bumper hit lights
 
+// The smallest box around the pixels of a board map (y x 320 + x) that
+// equal value, or with value -1 that are not 0; empty when there are none.
+// The walks over a map keep to it, so that they cost what the map holds.
+struct box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return right < left; }
+};
+box boxof(const unsigned char* map, int value = -1);
+
 // Paints the archive's board picture and then its object picture onto the
 // frame store exactly as start-up loading does, and reads both back:
 // board[] the board's colour indices (0 where it could not be drawn),
 // codes[] the object codes the game will collide with. The two flags say
-// whether each picture was drawn. The maps hold until the next call, which
-// reuses their storage.
+// whether each picture was drawn; codebox is the box of codes[]. The maps
+// hold until the next call, which reuses their storage.
 struct boardmaps {
     std::vector<unsigned char> board, codes;
     bool boarddrawn = false, objectsdrawn = false;
+    box codebox;
 };
 const boardmaps& readboardmaps(const char* archive);
 
@@ -38,18 +48,12 @@ const boardmaps& readboardmaps(const char* archive);
 // camera are changed.
 enum { kHitLeft = 1, kHitRight = 2, kHitDown = 4, kHitUp = 8, kHitSides = 3, kHitEnds = 12 };
 int probesat(int x, int y, int which = kHitSides | kHitEnds);
-// Every place at once, y x kPlaceWidth + x; the ball and the camera are left
-// as they were. The map holds until the next call, which reuses its storage.
-const std::vector<unsigned char>& probemap();
+// Every place at once, y x kPlaceWidth + x, on an object map whose codes
+// all lie in the box codes; the ball and the camera are left as they were.
+// Only a place whose 13 x 13 square meets codes can be hit. The map holds
+// until the next call, which reuses its storage.
+const std::vector<unsigned char>& probemap(const box& codes);
 
-// The smallest box around the pixels of a board map (y x 320 + x) that
-// equal value, or with value -1 that are not 0; empty when there are none.
-// The walks over a map keep to it, so that they cost what the map holds.
-struct box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool empty() const { return right < left; }
-};
-box boxof(const unsigned char* map, int value = -1);
 
 // A connected piece of a map: pixels that touch, corners included.
 struct region {
