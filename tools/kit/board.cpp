@@ -12,9 +12,10 @@ namespace {
 
 void readpage(std::vector<unsigned char>& out)
 {
+    // A row read past its end runs on into the next, so the board's rows
+    // read as one.
     out.resize(kBoardPixels);
-    for (int y = 0; y < kBoardHeight; y++)
-        x_get_row(0, y, VisiblePageOffs, &out[(size_t)y * kBoardWidth], kBoardWidth);
+    x_get_row(0, 0, VisiblePageOffs, out.data(), kBoardPixels);
 }
 
 }  // namespace
