@@ -128,16 +128,11 @@ int codesin(const int* over, const int* under, int from, int to)
     return under[to] - under[from] - over[to] + over[from];
 }
 
-// The probes at each place of the box of codes b, run only where their
-// answer is in doubt: a probe whose box holds no code finds nothing, and
-// one whose box holds nothing else hits, at every sample. solid[] counts the
-// codes above and left of each pixel of b. Its storage is kept from one
-// table to the next.
-void probebox(const box& b, unsigned char* hits)
+// The summed table of the box of codes b: entry (y, x), w + 1 across,
+// counts the object codes above and left of pixel (b.left + x, b.top + y).
+// Its storage is kept from one table to the next.
+const std::vector<int>& sumcodes(const box& b)
 {
-    const reaches& r = probereach();
-    if (r.all.empty())
-        return;
     const int w = b.right - b.left + 1, h = b.bottom - b.top + 1, across = w + 1;
     static std::vector<int> solid;
     solid.resize((size_t)across * (h + 1));
@@ -150,6 +145,19 @@ void probebox(const box& b, unsigned char* hits)
         for (int x = 0; x < w; x++)
             row[x + 1] = over[x + 1] + row[x] - over[x] + (codes[x] != 0);
     }
+    return solid;
+}
+
+// The probes at each place of the box of codes b, run only where their
+// answer is in doubt: a probe whose box holds no code finds nothing, and
+// one whose box holds nothing else hits, at every sample.
+void probebox(const box& b, unsigned char* hits)
+{
+    const reaches& r = probereach();
+    if (r.all.empty())
+        return;
+    const int w = b.right - b.left + 1, h = b.bottom - b.top + 1, across = w + 1;
+    const std::vector<int>& solid = sumcodes(b);
     static std::vector<int> x0s[5], x1s[5], y0s[5], y1s[5];
     const box* boxes[5] = {&r.all, &r.of[0], &r.of[1], &r.of[2], &r.of[3]};
     int area[5];
