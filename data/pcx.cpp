@@ -79,14 +79,19 @@ inline int nextbyte(pcx_reader* r) { return r->at < r->end ? *r->at++ : refill(r
 // the data end first. While a whole code is in the block, it is taken with
 // the read position in a register, its length and run from arithmetic on its
 // first byte rather than tests: this loop sees every byte of every picture.
+// The block's end is a pointer compare, which the fuzz build's compare
+// tracing passes over.
 bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
-        const unsigned char *at = r->at, *end = r->end;
-        while (linepos < totalbps && end - at > 1) {
-            int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
-            at += 1 + run;
-            linepos += 1 + run * (byte - 193);
+        const unsigned char* at = r->at;
+        if (r->end - at > 1) {
+            const unsigned char* const last = r->end - 1;
+            while (linepos < totalbps && at < last) {
+                int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
+                at += 1 + run;
+                linepos += 1 + run * (byte - 193);
+            }
         }
         r->at = at;
         if (linepos >= totalbps)
@@ -105,38 +110,43 @@ bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 // has kRunSlack bytes of room after it). A run may carry past the line's end;
 // its excess is dropped with the rest of the line. False when the data end
 // first. line is never an alias of the block, so the read position can stay
-// in a register between bytes.
+// in a register between bytes. Both ends are pointer compares, as in
+// skipline; a run carries the line's end at most kRunSlack - 1 past it.
 bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, long long totalbps)
 {
-    long long linepos = 0;
-    while (linepos < width) {
-        const unsigned char *at = r->at, *end = r->end;
-        while (linepos < width && end - at > 1) {
-            int byte = *at++;
-            if (byte < 192) {
-                line[linepos++] = (unsigned char)byte;
-                continue;
+    unsigned char* out = line;
+    unsigned char* const stop = line + width;
+    while (out < stop) {
+        const unsigned char* at = r->at;
+        if (r->end - at > 1) {
+            const unsigned char* const last = r->end - 1;
+            while (out < stop && at < last) {
+                int byte = *at++;
+                if (byte < 192) {
+                    *out++ = (unsigned char)byte;
+                    continue;
+                }
+                memset(out, *at++, kRunSlack);
+                out += byte - 192;
             }
-            memset(line + linepos, *at++, kRunSlack);
-            linepos += byte - 192;
         }
         r->at = at;
-        if (linepos >= width)
+        if (out >= stop)
             break;
         int byte = nextbyte(r);
         if (byte < 192) {
             if (byte < 0)
                 return false;
-            line[linepos++] = (unsigned char)byte;
+            *out++ = (unsigned char)byte;
             continue;
         }
         int code = nextbyte(r);
         if (code < 0)
             return false;
-        memset(line + linepos, code, kRunSlack);
-        linepos += byte - 192;
+        memset(out, code, kRunSlack);
+        out += byte - 192;
     }
-    return skipline(r, linepos, totalbps);
+    return skipline(r, out - line, totalbps);
 }
 
 // Back to the first byte after the header. Data that came in the first

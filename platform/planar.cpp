@@ -67,6 +67,47 @@ inline __m128i load8(const unsigned char* p) { return _mm_loadl_epi64((const __m
 inline void store16(unsigned char* p, __m128i v) { _mm_storeu_si128((__m128i*)p, v); }
 #endif
 
+// A word of eight pixels, little-endian as the archive's structs are; each
+// plane takes its low byte and the byte four on, then the word moves down
+// a pixel for the next plane.
+uint64_t plane_pair(uint64_t w) { return (w & 0xff) | (w >> 24 & 0xff00); }
+
+// 32 pixels from a row of the store to eight bytes of each plane.
+void deal_planes(const unsigned char* from, unsigned char* to, int64_t plane_size)
+{
+#ifdef __SSE2__
+    // Three rounds of interleaving the halves take pixel 4i + p to byte i
+    // of plane p: planes 0 and 1 in e, 2 and 3 in f.
+    const __m128i x = load16(from), y = load16(from + 16);
+    const __m128i a = _mm_unpacklo_epi8(x, y), b = _mm_unpackhi_epi8(x, y);
+    const __m128i c = _mm_unpacklo_epi8(a, b), d = _mm_unpackhi_epi8(a, b);
+    const __m128i e = _mm_unpacklo_epi8(c, d), f = _mm_unpackhi_epi8(c, d);
+    _mm_storel_epi64((__m128i*)to, e);
+    _mm_storel_epi64((__m128i*)(to + plane_size), _mm_srli_si128(e, 8));
+    _mm_storel_epi64((__m128i*)(to + 2 * plane_size), f);
+    _mm_storel_epi64((__m128i*)(to + 3 * plane_size), _mm_srli_si128(f, 8));
+#else
+    uint64_t w0, w1, w2, w3;
+    std::memcpy(&w0, from, 8), std::memcpy(&w1, from + 8, 8);
+    std::memcpy(&w2, from + 16, 8), std::memcpy(&w3, from + 24, 8);
+    for (int p = 0; p < 4; p++, to += plane_size, w0 >>= 8, w1 >>= 8, w2 >>= 8, w3 >>= 8) {
+        const uint64_t out = plane_pair(w0) | plane_pair(w1) << 16 | plane_pair(w2) << 32 | plane_pair(w3) << 48;
+        std::memcpy(to, &out, sizeof out);
+    }
+#endif
+}
+
+// Eight pixels to two bytes of each plane.
+void deal_pairs(const unsigned char* from, unsigned char* to, int64_t plane_size)
+{
+    uint64_t w;
+    std::memcpy(&w, from, 8);
+    for (int p = 0; p < 4; p++, to += plane_size, w >>= 8) {
+        const uint16_t out = (uint16_t)plane_pair(w);
+        std::memcpy(to, &out, sizeof out);
+    }
+}
+
 // Interleaves n bytes of each plane into 4 x n pixels: out[4i + p] is byte i
 // of plane p.
 void interleave(unsigned char* out, const unsigned char* p0, const unsigned char* p1, const unsigned char* p2,
@@ -255,14 +296,21 @@ void x_get_pbm(int x, int y, int bytewidth, int height, int page, unsigned char*
     int64_t plane_size = (int64_t)bytewidth * height;
     int64_t base = fs_pixel_index(x, y, page);
     if (base >= 0 && base + (int64_t)(height - 1) * kStoreWidth + 4 * bytewidth <= kStoreSize) {
-        // All inside the store: a plane row at a time, nothing to check.
-        for (int r = 0; r < height; r++)
-            for (int p = 0; p < 4; p++) {
-                const unsigned char* from = framestore + base + (int64_t)r * kStoreWidth + p;
-                unsigned char* to = bitmap + 2 + p * plane_size + (int64_t)r * bytewidth;
-                for (int k = 0; k < bytewidth; k++)
-                    to[k] = from[4 * k];
-            }
+        // All inside the store, nothing to check: 32 pixels at a time, a
+        // word of each plane, so that a tile takes a few word moves a row
+        // rather than a move a pixel.
+        for (int r = 0; r < height; r++) {
+            const unsigned char* from = framestore + base + (int64_t)r * kStoreWidth;
+            unsigned char* to = bitmap + 2 + (int64_t)r * bytewidth;
+            int k = 0;
+            for (; k + 8 <= bytewidth; k += 8, from += 32)
+                deal_planes(from, to + k, plane_size);
+            for (; k + 2 <= bytewidth; k += 2, from += 8)
+                deal_pairs(from, to + k, plane_size);
+            for (; k < bytewidth; k++, from += 4)
+                to[k] = from[0], to[plane_size + k] = from[1], to[2 * plane_size + k] = from[2],
+                to[3 * plane_size + k] = from[3];
+        }
         return;
     }
     for (int r = 0; r < height; r++)

@@ -80,6 +80,7 @@ TEST(ModexPbm, CapturesAsSinglePixelsWould)
         int x, y, bytewidth, height, page;
     } rects[] = {
         {"ATile", 40, 80, 10, 40, 0},
+        {"AnOddWidthInside", 36, 20, 7, 5, 0},
         {"TheLastRowsOfTheStore", 0, 809, 80, 10, 0},
         {"RunsPastTheStoreEnd", 0, 812, 8, 10, 0},
         {"StartsBeforeTheStore", -8, 0, 4, 3, 0},

@@ -15,7 +15,7 @@ findings checkall(const char* archive)
 {
     findings all;
     if (checkarchivefile(archive, all)) {
-        const boardmaps maps = readboardmaps(archive);
+        const boardmaps& maps = readboardmaps(archive);
         checkpictures(archive, maps, all);
         checkpalette(archive, all);
         checkball(archive, all);

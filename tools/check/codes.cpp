@@ -39,7 +39,7 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
             std::fclose(fp);  // there, but unreadable: an error already
             return;
         }
-        const box drawn = boxof(codes.data());
+        const box& drawn = maps.codebox;
         long walls = 0, bumpers = 0;
         for (int y = drawn.top; y <= drawn.bottom; y++)
             for (int x = drawn.left; x <= drawn.right; x++) {
@@ -52,7 +52,7 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
         return;
     }
     // Outside the box of codes there are only 0s, which are not counted.
-    const box solid = boxof(codes.data());
+    const box& solid = maps.codebox;
     long count[256] = {0};
     int first[256];
     for (int y = solid.bottom; y >= solid.top; y--)
@@ -69,7 +69,7 @@ void checkcodes(const char* archive, const boardmaps& maps, findings& out)
     if (!maps.boarddrawn)
         return;
     // A search with nothing to find is not made.
-    std::vector<int> label;
+    static std::vector<int> label;  // its storage kept from one table to the next
     const box flashbox = boxof(board.data(), kFlashColour);
     if (!flashbox.empty())
         addregions(out, 5, "pboard0.pcx",

@@ -24,14 +24,15 @@ struct run {
     bool reached;
 };
 
-// Each row's runs of free places, in order; rows[y] is row y's first.
-void freeruns(const unsigned char* hit, std::vector<run>& runs, std::vector<int>& rows)
+// Each row's runs of free places, in order; rows[y] is row y's first. Only
+// the rows from first to last can hold a hit.
+void freeruns(const unsigned char* hit, int first, int last, std::vector<run>& runs, std::vector<int>& rows)
 {
     static const unsigned char blank[kPlaceWidth] = {};
     for (int y = 0; y < kPlaceHeight; y++) {
         rows[(size_t)y] = (int)runs.size();
         const unsigned char* row = hit + at(0, y);
-        if (std::memcmp(row, blank, kPlaceWidth) == 0) {
+        if (y < first || y > last || std::memcmp(row, blank, kPlaceWidth) == 0) {
             runs.push_back(run{(short)y, 0, kPlaceWidth - 1, false});
             continue;
         }
@@ -51,13 +52,18 @@ void freeruns(const unsigned char* hit, std::vector<run>& runs, std::vector<int>
 // The places a ball can roll to from the start, one pixel at a time through
 // places the probes find free: filled a run of free places at a time, from
 // each run to the runs it touches in the rows above and below. places
-// counts them, tophalf says whether one lies in the board's top half.
-std::vector<unsigned char> reachable(const std::vector<unsigned char>& hits, long* places, bool* tophalf)
+// counts them, tophalf says whether one lies in the board's top half. The
+// hits come from the codes in solid. The map holds until the next call,
+// which reuses its storage.
+const std::vector<unsigned char>& reachable(const std::vector<unsigned char>& hits, const box& solid, long* places,
+                                            bool* tophalf)
 {
     std::vector<run> runs;
     std::vector<int> rows(kPlaceHeight + 1);
-    freeruns(hits.data(), runs, rows);
-    std::vector<unsigned char> seen(hits.size(), 0);
+    // A place is hit only when its square meets a code.
+    freeruns(hits.data(), solid.top - kBallSize + 1, solid.empty() ? -1 : solid.bottom, runs, rows);
+    static std::vector<unsigned char> seen;
+    seen.assign(hits.size(), 0);
     std::vector<int> todo;
     for (int r = rows[kStartY]; r < rows[kStartY + 1]; r++)
         if (runs[(size_t)r].left <= kStartX && kStartX <= runs[(size_t)r].right)
@@ -105,12 +111,13 @@ struct window {
     size_t of(int x, int y) const { return (size_t)(y - top) * width + x - left; }
 };
 
-// The places (listed once as window indices, marked in mark) from which a move of up to
-// kFastStep in direction d passes over a solid centre: from no other can a
-// move cross a wall. A solid pixel behind another along d adds only the
-// place one step before it; the rest are the one behind's.
+// The reached places (listed once as window indices, marked in mark) from
+// which a move of up to kFastStep in direction d passes over a solid
+// centre: from no other can a move cross a wall, and a move from a place
+// the ball never reaches is never made. A solid pixel behind another along
+// d adds only the place one step before it; the rest are the one behind's.
 std::vector<int> movesover(const std::vector<unsigned char>& codes, const box& solid, const window& w, const int* d,
-                           std::vector<unsigned char>& mark)
+                           const std::vector<unsigned char>& seen, std::vector<unsigned char>& mark)
 {
     std::vector<int> places;
     const int half = kBallSize / 2;
@@ -123,7 +130,7 @@ std::vector<int> movesover(const std::vector<unsigned char>& codes, const box& s
                 bx >= 0 && bx < kBoardWidth && by >= 0 && by < kBoardHeight && codes[(size_t)(by * kBoardWidth + bx)];
             for (int k = 1; k <= (behind ? 1 : kFastStep); k++) {
                 const int x = cx - half - k * d[0], y = cy - half - k * d[1];
-                if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[w.of(x, y)])
+                if (x < 0 || x >= kPlaceWidth || y < 0 || y >= kPlaceHeight || mark[w.of(x, y)] || !seen[at(x, y)])
                     continue;
                 mark[w.of(x, y)] = 1;
                 places.push_back((int)w.of(x, y));
@@ -157,23 +164,26 @@ crossing crossfrom(int x, int y, const int* d, const std::vector<unsigned char>&
 // Marks the solid pixels crossed on such moves; thinnest[i] is the fewest
 // solid pixels crossed at pixel i. The moves beside it, one pixel either
 // side, must cross too: a ball's centre that only clips the point of a
-// shape passes its corner, not through it.
-void crossings(const std::vector<unsigned char>& codes, const box& solid, const std::vector<unsigned char>& hits,
-               const std::vector<unsigned char>& seen, std::vector<unsigned char>* thinnest)
+// shape passes its corner, not through it. Returns the box of the pixels
+// marked. The moves' maps keep their storage from one table to the next,
+// cleared where they were marked.
+box crossings(const std::vector<unsigned char>& codes, const box& solid, const std::vector<unsigned char>& hits,
+              const std::vector<unsigned char>& seen, std::vector<unsigned char>* thinnest)
 {
     thinnest->assign(kBoardPixels, 0);
+    box marked;
     if (solid.empty())
-        return;
+        return marked;
     const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const window w(solid);
-    std::vector<crossing> found(w.size());
-    std::vector<unsigned char> mark(w.size(), 0);
+    static std::vector<crossing> found;
+    static std::vector<unsigned char> mark;
+    if (found.size() < w.size())
+        found.resize(w.size()), mark.resize(w.size(), 0);
     for (const auto& d : dirs) {
-        const std::vector<int> places = movesover(codes, solid, w, d, mark);
-        for (int i : places) {
-            const int x = w.left + i % w.width, y = w.top + i / w.width;
-            found[(size_t)i] = seen[at(x, y)] ? crossfrom(x, y, d, codes, hits) : crossing();
-        }
+        const std::vector<int> places = movesover(codes, solid, w, d, seen, mark);
+        for (int i : places)
+            found[(size_t)i] = crossfrom(w.left + i % w.width, w.top + i / w.width, d, codes, hits);
         const int sx = d[1] ? 1 : 0, sy = d[0] ? 1 : 0;  // one pixel across the move
         const int beside = sy * w.width + sx;
         for (int i : places) {
@@ -184,10 +194,16 @@ void crossings(const std::vector<unsigned char>& codes, const box& solid, const 
                 continue;
             unsigned char& t = (*thinnest)[(size_t)c.pixel];
             t = (unsigned char)(t ? std::min((int)t, c.solid) : c.solid);
+            const int px = c.pixel % kBoardWidth, py = c.pixel / kBoardWidth;
+            if (marked.empty())
+                marked = box{px, py, px, py};
+            marked.left = std::min(marked.left, px), marked.right = std::max(marked.right, px);
+            marked.top = std::min(marked.top, py), marked.bottom = std::max(marked.bottom, py);
         }
         for (int i : places)
             found[(size_t)i] = crossing(), mark[(size_t)i] = 0;
     }
+    return marked;
 }
 
 }  // namespace
@@ -195,7 +211,9 @@ void crossings(const std::vector<unsigned char>& codes, const box& solid, const 
 void checkpaths(const boardmaps& maps, findings& out)
 {
     std::memcpy(objectdrop, maps.codes.data(), sizeof objectdrop);
-    const std::vector<unsigned char> hits = probemap();
+    // Only solid pixels are probed and crossed.
+    const box& solid = maps.codebox;
+    const std::vector<unsigned char>& hits = probemap(solid);
     const char* member = "pobj0.pcx";
     if (hits[at(kStartX, kStartY)]) {
         out.push_back(finding{kWarning, 0, member, "the ball's starting place is not free: it starts inside a wall, at",
@@ -213,7 +231,7 @@ void checkpaths(const boardmaps& maps, findings& out)
     }
     long places = 0;
     bool tophalf = false;
-    const std::vector<unsigned char> seen = reachable(hits, &places, &tophalf);
+    const std::vector<unsigned char>& seen = reachable(hits, solid, &places, &tophalf);
     if (!tophalf) {
         out.push_back(finding{kWarning, 0, member,
                               "no free path from the ball's starting place to the top half of the board (it can "
@@ -222,14 +240,11 @@ void checkpaths(const boardmaps& maps, findings& out)
                               kStartX, kStartY});
         coverball(out.back());
     }
-    // Only solid pixels are crossed.
-    const box solid = boxof(maps.codes.data());
-    std::vector<unsigned char> thinnest;  // up to kFastStep
-    crossings(maps.codes, solid, hits, seen, &thinnest);
-    const box thinbox = boxof(thinnest.data());
+    static std::vector<unsigned char> thinnest;  // up to kFastStep
+    const box thinbox = crossings(maps.codes, solid, hits, seen, &thinnest);
     if (thinbox.empty())
         return;
-    std::vector<int> label;
+    static std::vector<int> label;
     const std::vector<region> walls = findregions([&](int i) { return thinnest[(size_t)i] > 0; }, &label, thinbox);
     for (size_t w = 0; w < walls.size() && w < (size_t)kMostPlaces; w++) {
         const region& r = walls[w];
