@@ -53,20 +53,15 @@ struct pcx_reader {
     unsigned char* block;
     size_t size;
     const unsigned char *at, *end;
-    long blocks;  // freads that gave data
 };
 
-void startreading(pcx_reader* r, FILE* fp, unsigned char* block, size_t size)
-{
-    *r = {fp, block, size, block, block, 0};
-}
+void startreading(pcx_reader* r, FILE* fp, unsigned char* block, size_t size) { *r = {fp, block, size, block, block}; }
 
 int refill(pcx_reader* r)
 {
     size_t got = fread(r->block, 1, r->size, r->fp);
     if (got == 0)
         return -1;
-    ++r->blocks;
     r->at = r->block + 1;
     r->end = r->block + got;
     return r->block[0];
@@ -75,15 +70,24 @@ int refill(pcx_reader* r)
 // The next byte of the data, or -1 at their end.
 inline int nextbyte(pcx_reader* r) { return r->at < r->end ? *r->at++ : refill(r); }
 
+// Whether the line has a position left before stop and the block a whole
+// code (two bytes) left, in one test: the loops below make this test a code,
+// and a fuzz build pays for each test a loop makes.
+inline bool codeahead(long long linepos, long long stop, const unsigned char* at, const unsigned char* end)
+{
+    return ((stop - linepos - 1) | (end - at - 2)) >= 0;
+}
+
 // Decodes the rest of a line from position linepos and drops it. False when
 // the data end first. While a whole code is in the block, it is taken with
 // the read position in a register, its length and run from arithmetic on its
-// first byte rather than tests: this loop sees every byte of every picture.
+// first byte rather than tests: this loop sees every byte past what a page
+// can show.
 bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
         const unsigned char *at = r->at, *end = r->end;
-        while (linepos < totalbps && end - at > 1) {
+        while (codeahead(linepos, totalbps, at, end)) {
             int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
             at += 1 + run;
             linepos += 1 + run * (byte - 193);
@@ -111,7 +115,7 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
     long long linepos = 0;
     while (linepos < width) {
         const unsigned char *at = r->at, *end = r->end;
-        while (linepos < width && end - at > 1) {
+        while (codeahead(linepos, width, at, end)) {
             int byte = *at++;
             if (byte < 192) {
                 line[linepos++] = (unsigned char)byte;
@@ -139,22 +143,29 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
     return skipline(r, linepos, totalbps);
 }
 
-// Back to the first byte after the header. Data that came in the first
-// block alone are read from it again; the file is not.
-bool rewind_data(pcx_reader* r, long start)
+// The part of the frame store that rows 0 to rows - 1 of a picture width
+// pixels wide can reach: the pixels from row first of the page on, count of
+// them. A row wider than the page runs on into the next (a page row is
+// kScreenWidth pixels), and rows of a page that starts above the store
+// reach nothing above its first row.
+struct pcx_reach {
+    int first;
+    long long count;
+};
+
+pcx_reach reachof(int page, int rows, long long width)
 {
-    if (r->blocks == 1) {
-        r->at = r->block;
-        return true;
-    }
-    r->at = r->end = r->block;
-    r->blocks = 0;
-    return fseek(r->fp, start, SEEK_SET) == 0;
+    if (rows <= 0)
+        return {0, 0};
+    const int first = std::max(0, x_page_rows(page) - x_page_rows(0));
+    const long long end =
+        std::min((long long)(rows - 1) * kScreenWidth + width, (long long)x_page_rows(page) * kScreenWidth);
+    return {first, std::max(0LL, end - (long long)first * kScreenWidth)};
 }
 
-// draw_pcx's block: the default board's data fit in one, so they are read
-// from the file once. draw_pcx draws into the one frame store, so one block
-// serves every call.
+// draw_pcx's block: the default board's data fit in one, so they come from
+// the file in one read. draw_pcx draws into the one frame store, so one
+// block serves every call.
 unsigned char drawblock[1 << 17];
 
 }  // namespace
@@ -166,37 +177,40 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     if (!fp)
         return 0;
     // A line at a time, whatever the header says: only the first width bytes
-    // of a line are kept, and only the pixels that can land in the frame
-    // store are drawn. The data are decoded twice: first every line is
-    // decoded and dropped, so that a short file leaves the page untouched;
-    // then from the start again, each line drawn as it is decoded, down to
-    // the last row that can land in the store. The pixels drawn and their
-    // order are those of a whole-picture buffer drawn row by row.
-    long start = ftell(fp);
+    // of a line are kept, and only the rows that can land in the frame store
+    // are drawn, each as it is decoded; the lines after them are decoded and
+    // dropped, to judge whether the data are whole. The pixels drawn and
+    // their order are those of a whole-picture buffer drawn row by row. What
+    // the rows can reach is kept first, so that a short file leaves the page
+    // as it found it.
+    int page = (int)Pagebase;
+    int rows = (int)std::min<long long>(size.height, x_page_rows(page));
+    pcx_reach reach = reachof(page, rows, size.width);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
-    if (start < 0 || !line) {
+    unsigned char* kept = (unsigned char*)malloc((size_t)reach.count + 1);
+    if (!line || !kept) {
         free(line);
+        free(kept);
         fclose(fp);
         return 0;
     }
+    x_get_row(0, reach.first, page, kept, reach.count);
     pcx_reader data;
     startreading(&data, fp, drawblock, sizeof drawblock);
     bool whole = true;
-    for (long long i = 0; whole && i < size.height; ++i)
-        whole = skipline(&data, 0, size.totalbps);
-    if (whole)
-        whole = rewind_data(&data, start);
-    int height = (int)size.height, page = (int)Pagebase;
-    int rows = std::min(height, x_page_rows(page));
-    for (int y = 0; whole && y < rows; ++y) {
-        // The file was whole a moment ago: only a file changed in between
-        // fails here, and leaves the rows drawn so far.
+    long long y = 0;
+    for (; whole && y < rows; ++y) {
         whole = decodeline(&data, line, size.width, size.totalbps);
         if (whole)
-            x_put_row(0, y, page, line, size.width);
+            x_put_row(0, (int)y, page, line, size.width);
     }
+    for (; whole && y < size.height; ++y)
+        whole = skipline(&data, 0, size.totalbps);
+    if (!whole)
+        x_put_row(0, reach.first, page, kept, reach.count);
     fclose(fp);
     free(line);
+    free(kept);
     return whole ? 1 : 0;
 }
 
