@@ -143,24 +143,44 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
     return skipline(r, linepos, totalbps);
 }
 
-// The part of the frame store that rows 0 to rows - 1 of a picture width
-// pixels wide can reach: the pixels from row first of the page on, count of
-// them. A row wider than the page runs on into the next (a page row is
-// kScreenWidth pixels), and rows of a page that starts above the store
-// reach nothing above its first row.
-struct pcx_reach {
-    int first;
-    long long count;
+// What the rows drawn so far reach of the frame store, as it was before they
+// were drawn: the pixels from offset from to offset to of the page, counted
+// from its top-left pixel. A page row is kScreenWidth pixels and a row wider
+// than the page runs on into the next; on a page that starts above the store
+// nothing above the store's first row is reached, nor past its last.
+struct pcx_kept {
+    int page;
+    long long from, to, end;
+    unsigned char* pixels;
 };
 
-pcx_reach reachof(int page, int rows, long long width)
+// Room for all that rows 0 to rows - 1 of a picture width pixels wide can
+// reach, nothing kept yet. False when there is no room.
+bool startkeeping(pcx_kept* k, int page, int rows, long long width)
 {
-    if (rows <= 0)
-        return {0, 0};
-    const int first = std::max(0, x_page_rows(page) - x_page_rows(0));
-    const long long end =
+    const long long top = (long long)std::max(0, x_page_rows(page) - x_page_rows(0)) * kScreenWidth;
+    const long long bottom =
         std::min((long long)(rows - 1) * kScreenWidth + width, (long long)x_page_rows(page) * kScreenWidth);
-    return {first, std::max(0LL, end - (long long)first * kScreenWidth)};
+    *k = {page, top, top, std::max(top, bottom), nullptr};
+    k->pixels = (unsigned char*)malloc((size_t)(k->end - k->from) + 1);
+    return k->pixels != nullptr;
+}
+
+// Keeps what row y reaches before it is drawn, so that what a short file
+// costs is what it drew, not what its header claims.
+void keeprow(pcx_kept* k, long long y, long long width)
+{
+    const long long upto = std::min(y * kScreenWidth + width, k->end);
+    if (upto <= k->to)
+        return;
+    x_get_row((int)(k->to % kScreenWidth), (int)(k->to / kScreenWidth), k->page, k->pixels + (k->to - k->from),
+              upto - k->to);
+    k->to = upto;
+}
+
+void putback(const pcx_kept* k)
+{
+    x_put_row((int)(k->from % kScreenWidth), (int)(k->from / kScreenWidth), k->page, k->pixels, k->to - k->from);
 }
 
 // draw_pcx's block: the default board's data fit in one, so they come from
@@ -180,37 +200,38 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     // of a line are kept, and only the rows that can land in the frame store
     // are drawn, each as it is decoded; the lines after them are decoded and
     // dropped, to judge whether the data are whole. The pixels drawn and
-    // their order are those of a whole-picture buffer drawn row by row. What
-    // the rows can reach is kept first, so that a short file leaves the page
-    // as it found it.
+    // their order are those of a whole-picture buffer drawn row by row. A
+    // short file leaves the page as it found it: what each row reaches is
+    // kept before it is drawn, and put back.
     int page = (int)Pagebase;
     int rows = (int)std::min<long long>(size.height, x_page_rows(page));
-    pcx_reach reach = reachof(page, rows, size.width);
+    pcx_kept kept;
+    bool room = startkeeping(&kept, page, rows, size.width);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
-    unsigned char* kept = (unsigned char*)malloc((size_t)reach.count + 1);
-    if (!line || !kept) {
+    if (!room || !line) {
+        free(kept.pixels);
         free(line);
-        free(kept);
         fclose(fp);
         return 0;
     }
-    x_get_row(0, reach.first, page, kept, reach.count);
     pcx_reader data;
     startreading(&data, fp, drawblock, sizeof drawblock);
     bool whole = true;
     long long y = 0;
     for (; whole && y < rows; ++y) {
         whole = decodeline(&data, line, size.width, size.totalbps);
-        if (whole)
+        if (whole) {
+            keeprow(&kept, y, size.width);
             x_put_row(0, (int)y, page, line, size.width);
+        }
     }
     for (; whole && y < size.height; ++y)
         whole = skipline(&data, 0, size.totalbps);
     if (!whole)
-        x_put_row(0, reach.first, page, kept, reach.count);
+        putback(&kept);
     fclose(fp);
     free(line);
-    free(kept);
+    free(kept.pixels);
     return whole ? 1 : 0;
 }
 
