@@ -70,17 +70,12 @@ int refill(pcx_reader* r)
 // The next byte of the data, or -1 at their end.
 inline int nextbyte(pcx_reader* r) { return r->at < r->end ? *r->at++ : refill(r); }
 
-// Takes one code from the block into line at linepos; a run is stored as
-// one fill kRunSlack long.
-inline void takecode(const unsigned char*& at, unsigned char* __restrict line, long long& linepos)
+// Whether the line has a position left before stop and the block a whole
+// code (two bytes) left, in one test: the loops below make this test a code,
+// and a fuzz build pays for each test a loop makes.
+inline bool codeahead(long long linepos, long long stop, const unsigned char* at, const unsigned char* end)
 {
-    int byte = *at++;
-    if (byte < 192) {
-        line[linepos++] = (unsigned char)byte;
-        return;
-    }
-    memset(line + linepos, *at++, kRunSlack);
-    linepos += byte - 192;
+    return ((stop - linepos - 1) | (end - at - 2)) >= 0;
 }
 
 // Decodes the rest of a line from position linepos and drops it. False when
@@ -92,7 +87,7 @@ bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
         const unsigned char *at = r->at, *end = r->end;
-        while (linepos < totalbps && end - at > 1) {
+        while (codeahead(linepos, totalbps, at, end)) {
             int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
             at += 1 + run;
             linepos += 1 + run * (byte - 193);
@@ -120,17 +115,15 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
     long long linepos = 0;
     while (linepos < width) {
         const unsigned char *at = r->at, *end = r->end;
-        // Four codes at a time while four can reach neither the line's end
-        // (a code moves on by 63 at most) nor the block's: two tests for
-        // four codes, since a fuzz build pays for every test a loop makes.
-        while (width - linepos > 3 * 63 && end - at >= 8) {
-            takecode(at, line, linepos);
-            takecode(at, line, linepos);
-            takecode(at, line, linepos);
-            takecode(at, line, linepos);
+        while (codeahead(linepos, width, at, end)) {
+            int byte = *at++;
+            if (byte < 192) {
+                line[linepos++] = (unsigned char)byte;
+                continue;
+            }
+            memset(line + linepos, *at++, kRunSlack);
+            linepos += byte - 192;
         }
-        while (linepos < width && end - at > 1)
-            takecode(at, line, linepos);
         r->at = at;
         if (linepos >= width)
             break;
