@@ -154,12 +154,6 @@ struct pcx_kept {
     unsigned char* pixels;
 };
 
-// The kept pixels' block, at most the size of the store: like draw_pcx's
-// read block it serves every call, so that a board-sized picture does not
-// allocate it anew each time.
-unsigned char* keptblock;
-size_t keptroom;
-
 // Room for all that rows 0 to rows - 1 of a picture width pixels wide can
 // reach, nothing kept yet. False when there is no room.
 bool startkeeping(pcx_kept* k, int page, int rows, long long width)
@@ -167,16 +161,9 @@ bool startkeeping(pcx_kept* k, int page, int rows, long long width)
     const long long top = (long long)std::max(0, x_page_rows(page) - x_page_rows(0)) * kScreenWidth;
     const long long bottom =
         std::min((long long)(rows - 1) * kScreenWidth + width, (long long)x_page_rows(page) * kScreenWidth);
-    *k = {page, top, top, std::max(top, bottom), keptblock};
-    const size_t need = (size_t)(k->end - k->from);
-    if (need > keptroom) {
-        unsigned char* more = (unsigned char*)realloc(keptblock, need);
-        if (!more)
-            return false;
-        keptblock = k->pixels = more;
-        keptroom = need;
-    }
-    return true;
+    *k = {page, top, top, std::max(top, bottom), nullptr};
+    k->pixels = (unsigned char*)malloc((size_t)(k->end - k->from) + 1);
+    return k->pixels != nullptr;
 }
 
 // Keeps what row y reaches before it is drawn, so that what a short file
@@ -222,6 +209,7 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     bool room = startkeeping(&kept, page, rows, size.width);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
     if (!room || !line) {
+        free(kept.pixels);
         free(line);
         fclose(fp);
         return 0;
@@ -243,6 +231,7 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
         putback(&kept);
     fclose(fp);
     free(line);
+    free(kept.pixels);
     return whole ? 1 : 0;
 }
 
