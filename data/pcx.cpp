@@ -262,8 +262,12 @@ unsigned char* PCXtoPBM(const char* wadfilename, const char* filename)
     bool whole = true;
     for (int i = 0; whole && i < height; ++i) {
         whole = decodeline(&data, line, width, size.totalbps);
-        for (int p = 0; whole && p < width; ++p)
-            pbm[2 + (p % 4) * plane + i * (width / 4) + p / 4] = line[p];
+        // Plane by plane: column p goes to plane p % 4, byte p / 4 of the row.
+        for (int p = 0; whole && p < 4; ++p) {
+            unsigned char* row = pbm + 2 + p * plane + i * (width / 4);
+            for (int q = 0; q < width / 4; ++q)
+                row[q] = line[4 * q + p];
+        }
     }
     fclose(fp);
     if (!whole) {
