@@ -53,20 +53,15 @@ struct pcx_reader {
     unsigned char* block;
     size_t size;
     const unsigned char *at, *end;
-    long blocks;  // freads that gave data
 };
 
-void startreading(pcx_reader* r, FILE* fp, unsigned char* block, size_t size)
-{
-    *r = {fp, block, size, block, block, 0};
-}
+void startreading(pcx_reader* r, FILE* fp, unsigned char* block, size_t size) { *r = {fp, block, size, block, block}; }
 
 int refill(pcx_reader* r)
 {
     size_t got = fread(r->block, 1, r->size, r->fp);
     if (got == 0)
         return -1;
-    ++r->blocks;
     r->at = r->block + 1;
     r->end = r->block + got;
     return r->block[0];
@@ -75,23 +70,27 @@ int refill(pcx_reader* r)
 // The next byte of the data, or -1 at their end.
 inline int nextbyte(pcx_reader* r) { return r->at < r->end ? *r->at++ : refill(r); }
 
+// Whether the line has a position left before stop and the block a whole
+// code (two bytes) left, in one test: the loops below make this test a code,
+// and a fuzz build pays for each test a loop makes.
+inline bool codeahead(long long linepos, long long stop, const unsigned char* at, const unsigned char* end)
+{
+    return ((stop - linepos - 1) | (end - at - 2)) >= 0;
+}
+
 // Decodes the rest of a line from position linepos and drops it. False when
 // the data end first. While a whole code is in the block, it is taken with
 // the read position in a register, its length and run from arithmetic on its
-// first byte rather than tests: this loop sees every byte of every picture.
-// The block's end is a pointer compare, which the fuzz build's compare
-// tracing passes over.
+// first byte rather than tests: this loop sees every byte past what a page
+// can show.
 bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 {
     while (linepos < totalbps) {
-        const unsigned char* at = r->at;
-        if (r->end - at > 1) {
-            const unsigned char* const last = r->end - 1;
-            while (linepos < totalbps && at < last) {
-                int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
-                at += 1 + run;
-                linepos += 1 + run * (byte - 193);
-            }
+        const unsigned char *at = r->at, *end = r->end;
+        while (codeahead(linepos, totalbps, at, end)) {
+            int byte = *at, run = (byte + 64) >> 8;  // 1 from 192 up
+            at += 1 + run;
+            linepos += 1 + run * (byte - 193);
         }
         r->at = at;
         if (linepos >= totalbps)
@@ -110,61 +109,83 @@ bool skipline(pcx_reader* r, long long linepos, long long totalbps)
 // has kRunSlack bytes of room after it). A run may carry past the line's end;
 // its excess is dropped with the rest of the line. False when the data end
 // first. line is never an alias of the block, so the read position can stay
-// in a register between bytes. Both ends are pointer compares, as in
-// skipline; a run carries the line's end at most kRunSlack - 1 past it.
+// in a register between bytes.
 bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, long long totalbps)
 {
-    unsigned char* out = line;
-    unsigned char* const stop = line + width;
-    while (out < stop) {
-        const unsigned char* at = r->at;
-        if (r->end - at > 1) {
-            const unsigned char* const last = r->end - 1;
-            while (out < stop && at < last) {
-                int byte = *at++;
-                if (byte < 192) {
-                    *out++ = (unsigned char)byte;
-                    continue;
-                }
-                memset(out, *at++, kRunSlack);
-                out += byte - 192;
+    long long linepos = 0;
+    while (linepos < width) {
+        const unsigned char *at = r->at, *end = r->end;
+        while (codeahead(linepos, width, at, end)) {
+            int byte = *at++;
+            if (byte < 192) {
+                line[linepos++] = (unsigned char)byte;
+                continue;
             }
+            memset(line + linepos, *at++, kRunSlack);
+            linepos += byte - 192;
         }
         r->at = at;
-        if (out >= stop)
+        if (linepos >= width)
             break;
         int byte = nextbyte(r);
         if (byte < 192) {
             if (byte < 0)
                 return false;
-            *out++ = (unsigned char)byte;
+            line[linepos++] = (unsigned char)byte;
             continue;
         }
         int code = nextbyte(r);
         if (code < 0)
             return false;
-        memset(out, code, kRunSlack);
-        out += byte - 192;
+        memset(line + linepos, code, kRunSlack);
+        linepos += byte - 192;
     }
-    return skipline(r, out - line, totalbps);
+    return skipline(r, linepos, totalbps);
 }
 
-// Back to the first byte after the header. Data that came in the first
-// block alone are read from it again; the file is not.
-bool rewind_data(pcx_reader* r, long start)
+// What the rows drawn so far reach of the frame store, as it was before they
+// were drawn: the pixels from offset from to offset to of the page, counted
+// from its top-left pixel. A page row is kScreenWidth pixels and a row wider
+// than the page runs on into the next; on a page that starts above the store
+// nothing above the store's first row is reached, nor past its last.
+struct pcx_kept {
+    int page;
+    long long from, to, end;
+    unsigned char* pixels;
+};
+
+// Room for all that rows 0 to rows - 1 of a picture width pixels wide can
+// reach, nothing kept yet. False when there is no room.
+bool startkeeping(pcx_kept* k, int page, int rows, long long width)
 {
-    if (r->blocks == 1) {
-        r->at = r->block;
-        return true;
-    }
-    r->at = r->end = r->block;
-    r->blocks = 0;
-    return fseek(r->fp, start, SEEK_SET) == 0;
+    const long long top = (long long)std::max(0, x_page_rows(page) - x_page_rows(0)) * kScreenWidth;
+    const long long bottom =
+        std::min((long long)(rows - 1) * kScreenWidth + width, (long long)x_page_rows(page) * kScreenWidth);
+    *k = {page, top, top, std::max(top, bottom), nullptr};
+    k->pixels = (unsigned char*)malloc((size_t)(k->end - k->from) + 1);
+    return k->pixels != nullptr;
 }
 
-// draw_pcx's block: the default board's data fit in one, so they are read
-// from the file once. draw_pcx draws into the one frame store, so one block
-// serves every call.
+// Keeps what row y reaches before it is drawn, so that what a short file
+// costs is what it drew, not what its header claims.
+void keeprow(pcx_kept* k, long long y, long long width)
+{
+    const long long upto = std::min(y * kScreenWidth + width, k->end);
+    if (upto <= k->to)
+        return;
+    x_get_row((int)(k->to % kScreenWidth), (int)(k->to / kScreenWidth), k->page, k->pixels + (k->to - k->from),
+              upto - k->to);
+    k->to = upto;
+}
+
+void putback(const pcx_kept* k)
+{
+    x_put_row((int)(k->from % kScreenWidth), (int)(k->from / kScreenWidth), k->page, k->pixels, k->to - k->from);
+}
+
+// draw_pcx's block: the default board's data fit in one, so they come from
+// the file in one read. draw_pcx draws into the one frame store, so one
+// block serves every call.
 unsigned char drawblock[1 << 17];
 
 }  // namespace
@@ -176,15 +197,19 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     if (!fp)
         return 0;
     // A line at a time, whatever the header says: only the first width bytes
-    // of a line are kept, and only the pixels that can land in the frame
-    // store are drawn. The data are decoded twice: first every line is
-    // decoded and dropped, so that a short file leaves the page untouched;
-    // then from the start again, each line drawn as it is decoded, down to
-    // the last row that can land in the store. The pixels drawn and their
-    // order are those of a whole-picture buffer drawn row by row.
-    long start = ftell(fp);
+    // of a line are kept, and only the rows that can land in the frame store
+    // are drawn, each as it is decoded; the lines after them are decoded and
+    // dropped, to judge whether the data are whole. The pixels drawn and
+    // their order are those of a whole-picture buffer drawn row by row. A
+    // short file leaves the page as it found it: what each row reaches is
+    // kept before it is drawn, and put back.
+    int page = (int)Pagebase;
+    int rows = (int)std::min<long long>(size.height, x_page_rows(page));
+    pcx_kept kept;
+    bool room = startkeeping(&kept, page, rows, size.width);
     unsigned char* line = (unsigned char*)malloc((size_t)size.width + kRunSlack);
-    if (start < 0 || !line) {
+    if (!room || !line) {
+        free(kept.pixels);
         free(line);
         fclose(fp);
         return 0;
@@ -192,21 +217,21 @@ int draw_pcx(const char* wadfilename, const char* filename, unsigned int Pagebas
     pcx_reader data;
     startreading(&data, fp, drawblock, sizeof drawblock);
     bool whole = true;
-    for (long long i = 0; whole && i < size.height; ++i)
-        whole = skipline(&data, 0, size.totalbps);
-    if (whole)
-        whole = rewind_data(&data, start);
-    int height = (int)size.height, page = (int)Pagebase;
-    int rows = std::min(height, x_page_rows(page));
-    for (int y = 0; whole && y < rows; ++y) {
-        // The file was whole a moment ago: only a file changed in between
-        // fails here, and leaves the rows drawn so far.
+    long long y = 0;
+    for (; whole && y < rows; ++y) {
         whole = decodeline(&data, line, size.width, size.totalbps);
-        if (whole)
-            x_put_row(0, y, page, line, size.width);
+        if (whole) {
+            keeprow(&kept, y, size.width);
+            x_put_row(0, (int)y, page, line, size.width);
+        }
     }
+    for (; whole && y < size.height; ++y)
+        whole = skipline(&data, 0, size.totalbps);
+    if (!whole)
+        putback(&kept);
     fclose(fp);
     free(line);
+    free(kept.pixels);
     return whole ? 1 : 0;
 }
 
@@ -237,8 +262,12 @@ unsigned char* PCXtoPBM(const char* wadfilename, const char* filename)
     bool whole = true;
     for (int i = 0; whole && i < height; ++i) {
         whole = decodeline(&data, line, width, size.totalbps);
-        for (int p = 0; whole && p < width; ++p)
-            pbm[2 + (p % 4) * plane + i * (width / 4) + p / 4] = line[p];
+        // Plane by plane: column p goes to plane p % 4, byte p / 4 of the row.
+        for (int p = 0; whole && p < 4; ++p) {
+            unsigned char* row = pbm + 2 + p * plane + i * (width / 4);
+            for (int q = 0; q < width / 4; ++q)
+                row[q] = line[4 * q + p];
+        }
     }
     fclose(fp);
     if (!whole) {

@@ -40,16 +40,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (width < 1 || height < 1 || totalbps < width)
         return 0;
     // Whether the picture is whole costs what its data hold; its pixels,
-    // what its header claims, so only a picture of a few million is decoded.
-    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, nullptr);
+    // what its header claims. Two bytes hold at most 63 pixels, so a header
+    // that claims more than 32 a byte cannot be whole, and only a picture of
+    // a few million is decoded.
+    bool decoded = width * height <= std::min<long long>(1 << 22, 32 * (long long)(size - 128));
+    static fuzz::bytes pixels;  // kept, so that a board-sized picture is not mapped anew each time
+    bool whole = pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, decoded ? &pixels : nullptr);
     if (drawn != (whole ? 1 : 0)) {
         fprintf(stderr, "draw_pcx gave %d for a picture that is %s\n", drawn, whole ? "whole" : "cut short");
         abort();
     }
-    if (!whole || width * height > (1 << 22))
+    if (!whole || !decoded)
         return 0;
-    fuzz::bytes pixels;
-    pcx_decode_by_the_rules(data + 128, size - 128, width, height, totalbps, &pixels);
     static unsigned char got[kStoreSize];
     memcpy(got, framestore, kStoreSize);
     x_set_mode(1, 320);

@@ -7,8 +7,8 @@
 //
 // The table is loaded once and the game's state reset for each input. Most
 // passes are played unseen, since the picture changes nothing the motion
-// reads; one pass in kShownEvery is drawn, so that the board, the ball and
-// the flash are still drawn wherever the ball has got to.
+// reads; one pass in kShownEvery is drawn, and the last, so that the board,
+// the ball and the flash are still drawn wherever the ball has got to.
 #include "fuzz/harness.h"
 
 #include <climits>
@@ -23,7 +23,7 @@ namespace {
 
 constexpr long kMostPasses = 4000;
 constexpr long kAfterLastCode = 300;  // five seconds for the last push to play out
-constexpr long kShownEvery = 64;
+constexpr long kShownEvery = 1024;  // a drawn pass costs some 36 unseen ones
 long passes;
 
 long played;  // passes before the current run
@@ -106,11 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     passobservers watch;
     watch.keys = {typekeys};
     watch.playon = playon;
-    // Runs of kShownEvery - 1 unseen passes, each followed by one drawn.
+    // Runs of kShownEvery - 1 unseen passes, each followed by one drawn, and
+    // the last pass drawn.
     played = 0;
     while (played < passes && c != kKeyQuit) {
-        shown = (played + 1) % kShownEvery == 0;
-        runend = shown ? played + 1 : std::min(passes, (played / kShownEvery + 1) * kShownEvery - 1);
+        shown = (played + 1) % kShownEvery == 0 || played + 1 == passes;
+        runend = shown ? played + 1 : std::min(passes - 1, (played / kShownEvery + 1) * kShownEvery - 1);
         played += shown ? playpasses(watch) : playunseen(watch);
     }
     return 0;

@@ -27,7 +27,11 @@ inline bool pcx_decode_by_the_rules(const unsigned char* data, size_t size, long
                 value = data[at++];
                 count = byte - 192;
             }
-            if (out && linepos < width)
+            // A lone pixel is stored, not filled: a fill a pixel cost the
+            // fuzz target more than the reader it checks.
+            if (out && linepos < width && count == 1)
+                out[i * width + linepos] = (unsigned char)value;
+            else if (out && linepos < width)
                 memset(out + i * width + linepos, value, (size_t)std::min<long long>(count, width - linepos));
             linepos += count;
         }

@@ -226,6 +226,45 @@ TEST(PcxRefused, FailsWithThePageUntouched)
     EXPECT_EQ(draw_pcx("/nonexistent/kelto.dat", "pic.pcx", 0), 0);
 }
 
+// A picture whose data end inside its last line, where its rows run on past
+// the page's edge, past the store's end, or start on a page above the store:
+// the store is left as it was. Whole, the same picture changes what it lands
+// on.
+TEST(PcxRefused, ShortPictureLeavesTheStoreAsItWas)
+{
+    struct Case {
+        const char* what;
+        unsigned page;
+        int width, height;
+        bool lands;
+    } cases[] = {
+        {"narrow, on page 0", 0, 4, 3, true},
+        {"wider than a row, on page 1", 25600, 700, 5, true},
+        {"rows past the store's end", 80 * 810, 330, 20, true},
+        {"page above the store", (unsigned)-400, 640, 8, true},
+        {"page past the store", 80 * 900, 4, 2, false},
+    };
+    x_set_mode(1, 320);
+    auto pattern = [](int i) { return (unsigned char)(i * 7 + i / 320); };
+    for (const Case& c : cases) {
+        bytes data;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; x += 50)
+                data.insert(data.end(), {(unsigned char)(192 + std::min(50, c.width - x)), (unsigned char)(y + 1)});
+        Rect r = {0, 0, c.width - 1, c.height - 1, c.width, 1};
+        for (bool whole : {false, true}) {
+            std::string wad = picture(pcx_file(r, whole ? data : bytes(data.begin(), data.end() - 1)));
+            for (int i = 0; i < kStoreSize; ++i)
+                framestore[i] = pattern(i);
+            EXPECT_EQ(draw_pcx(wad.c_str(), "pic.pcx", c.page), whole ? 1 : 0) << c.what;
+            int changed = 0;
+            for (int i = 0; i < kStoreSize; ++i)
+                changed += framestore[i] != pattern(i);
+            EXPECT_EQ(changed > 0, whole && c.lands) << c.what << (whole ? ", whole" : ", cut short");
+        }
+    }
+}
+
 // Random small pictures, many of them damaged: whatever the readers make of
 // them agrees with the rules step by step, and nothing strays out of bounds
 // (the sanitizer build checks that).
@@ -317,7 +356,7 @@ TEST(PcxLarge, BoardSizedAndOversizedPictures)
 
 // A picture far larger than the store, run-length encoded into a few bytes
 // a line: only its top-left 320 x 819 pixels can land, and drawing it takes
-// one line of memory, not width x height. The child gets an address space
+// a line of memory and a copy of the store, not width x height. The child gets an address space
 // that a whole-picture buffer (400 MB) would not fit in; the sanitizer build
 // reserves far more than that for itself, so there the limit is left off.
 TEST(PcxLarge, HostilePictureCostsALine)
