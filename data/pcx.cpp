@@ -115,6 +115,25 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
     long long linepos = 0;
     while (linepos < width) {
         const unsigned char *at = r->at, *end = r->end;
+        // While eight positions of the line and nine bytes of the block are
+        // left (a run code among the first eight has its pixel after it):
+        // the plain bytes before the first run code among the next eight
+        // are copied at once (a run code has its top two bits set), then
+        // that code's run is laid. Most of a painted board is plain bytes,
+        // and the tests a byte costs are what a fuzz build pays for.
+        while (codeahead(linepos + 7, width, at + 7, end)) {
+            uint64_t word;
+            memcpy(&word, at, sizeof word);
+            const uint64_t runs = word & word << 1 & 0x8080808080808080u;
+            const int plain = runs ? __builtin_ctzll(runs) >> 3 : 8;
+            memcpy(line + linepos, at, sizeof word);
+            at += plain, linepos += plain;
+            if (plain < 8) {
+                memset(line + linepos, at[1], kRunSlack);
+                linepos += at[0] - 192;
+                at += 2;
+            }
+        }
         while (codeahead(linepos, width, at, end)) {
             int byte = *at++;
             if (byte < 192) {

@@ -354,6 +354,35 @@ TEST(PcxLarge, BoardSizedAndOversizedPictures)
     EXPECT_EQ(framestore[(size_t)kStoreSize - 320], 3);
 }
 
+// Board-sized pictures of plain bytes with one run code among the last
+// bytes of the reader's first block (128 KB), its pixel the first byte of
+// the next: at each of those places the run, and every pixel round it, is
+// what the rules give.
+TEST(PcxLarge, RunAtTheReadBlocksEndAgreesWithTheRules)
+{
+    x_set_mode(1, 320);
+    const int width = 320, height = 480;
+    const size_t blockend = 1 << 17;
+    for (size_t at = blockend - 9; at < blockend; ++at) {
+        bytes data;
+        for (size_t i = 0; data.size() < (size_t)(width * height + 2); ++i)
+            if (data.size() == at)
+                data.insert(data.end(), {0xC3, 0xEE});
+            else
+                data.push_back((unsigned char)(i * 7 % 192));
+        bytes want;
+        ASSERT_TRUE(pcx_decode_by_the_rules(data.data(), data.size(), width, height, width, &want));
+        std::string wad = picture(pcx_file({0, 0, width - 1, height - 1, width, 1}, data));
+        clear_page();
+        ASSERT_EQ(draw_pcx(wad.c_str(), "pic.pcx", 0), 1) << "run code at " << at;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                wrong += x_get_pix(x, y, 0) != want[(size_t)(y * width + x)];
+        EXPECT_EQ(wrong, 0) << "run code at " << at;
+    }
+}
+
 // A picture far larger than the store, run-length encoded into a few bytes
 // a line: only its top-left 320 x 819 pixels can land, and drawing it takes
 // a line of memory and a copy of the store, not width x height. The child gets an address space
