@@ -8,7 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::vector<unsigned char> file(data, data + size);
+    // Kept from one input to the next: a table-sized copy made anew would
+    // be mapped and cleared by the sanitizer's allocator every time.
+    static std::vector<unsigned char> file;
+    file.assign(data, data + size);
     std::vector<member_tag> entries;
     std::string why;
     if (!wad_directory(file, &entries, &why)) {

@@ -29,7 +29,9 @@ namespace fuzz {
 typedef std::vector<unsigned char> bytes;
 
 // The input lives in one memory file, reopened by its /proc name on every
-// run, so nothing touches the disk.
+// run, so nothing touches the disk. It is written over and then cut to size,
+// so the pages an input of the same size used are kept, not freed and
+// cleared again.
 inline const char* input_file(const uint8_t* data, size_t size)
 {
     static int fd = -1;
@@ -42,7 +44,7 @@ inline const char* input_file(const uint8_t* data, size_t size)
         }
         snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     }
-    if (ftruncate(fd, 0) != 0 || (size && pwrite(fd, data, size, 0) != (ssize_t)size)) {
+    if ((size && pwrite(fd, data, size, 0) != (ssize_t)size) || ftruncate(fd, (off_t)size) != 0) {
         perror("writing the input file");
         abort();
     }
