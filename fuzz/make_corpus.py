@@ -40,6 +40,22 @@ def pcx(width, height, pixel, bytes_per_line=None, planes=1, xmin=0, ymin=0, pal
     return head + bytes(body)
 
 
+def top_rows(picture, rows):
+    """The first rows of a PCX picture (header, those lines' codes, its palette)."""
+    head = bytearray(picture[:128])
+    xmin, ymin, xmax, ymax = struct.unpack_from('<hhhh', head, 4)
+    totalbps = struct.unpack_from('<h', head, 66)[0] * head[65]
+    at = 128
+    for _ in range(min(rows, ymax - ymin + 1)):
+        pos = 0
+        while pos < totalbps:
+            code = picture[at]
+            at += 2 if code >= 192 else 1
+            pos += code - 192 if code >= 192 else 1
+    struct.pack_into('<h', head, 10, ymin + rows - 1)
+    return bytes(head) + picture[128:at] + picture[-769:]
+
+
 def archive(members):
     out = struct.pack('<hh', 0x4b4c, len(members))
     offset = 4 + 20 * len(members)
@@ -144,7 +160,9 @@ def main():
     if len(sys.argv) > 1:
         _, members = members_of(sys.argv[1])
         board, obj = members['PBOARD0.PCX'], members['POBJ0.PCX']
-        write('draw_pcx', 'default-board', board)
+        # The board's top rows: a painted picture's runs, at a sixth of the
+        # cost of the whole board (which the table targets read whole).
+        write('draw_pcx', 'default-board-top', top_rows(board, 80))
         write('loadpbm', 'default-ball', struct.pack('<h', 402) + members['BALL.PBM'])
         write('soundmember', 'default-wall', members['WALL.WAV'])
         write('loadgraphics', 'default-table',

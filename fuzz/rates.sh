@@ -15,7 +15,7 @@ seconds=${KELTO_FUZZ_SECONDS:-20}
 # key stream, and one format an input.
 goal_for() {
     case $1 in
-        check | loadgraphics) echo 200 ;;
+        check | loadgraphics | loadfault) echo 200 ;;
         keys) echo 100 ;;
         *) echo 1000 ;;
     esac
@@ -24,7 +24,7 @@ goal_for() {
 # The longest input each target is given, as docs/fuzzing.md runs it.
 max_len_for() {
     case $1 in
-        loadgraphics | check) echo 120000 ;;
+        loadgraphics | check | loadfault) echo 120000 ;;
         keys) echo 4000 ;;
         *) echo 0 ;;
     esac
