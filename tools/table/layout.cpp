@@ -79,9 +79,9 @@ void drawlayout(unsigned char* codes, unsigned char* parts, TableLayout layout)
     shapetarget(codes, parts);
     if (layout == LayoutClassic) {
         drawclassic();
-        drawbumpers();
+        drawbumpers(fillcircle);
     } else {
         drawkelto();
-        drawoctagonbumpers();
+        drawbumpers(filloctagon);
     }
 }

@@ -57,6 +57,16 @@ void fillcircle(float cx, float cy, float r, unsigned char code, unsigned char p
         }
 }
 
+// A disc's last row at each pole is much narrower than the next, a face
+// far shallower than the corners of the probes. A fast ball going by touches
+// it with its top or bottom probe alone and has only its vertical move
+// undone: back at its old row in its new column, deep in the rim, kicked off
+// every pass, it slides along with its centre over the rim's last row. The
+// octagon round the disc is the disc and four more pixels at each pole; its
+// faces are level, upright or at 45 degrees, the slope of the probes' own
+// corners, so on a diagonal face the side and the end probes touch together
+// and the whole move is undone. A ball can still graze the level faces so
+// deep when it leaves them at a kick's speed, 4 rows a pass.
 void filloctagon(float cx, float cy, float r, unsigned char code, unsigned char part)
 {
     const float t = r * (std::sqrt(2.f) - 1);  // half a face
@@ -84,24 +94,8 @@ const Bumper kBumpers[] = {
 };
 const int kBumperCount = (int)(sizeof kBumpers / sizeof kBumpers[0]);
 
-void drawbumpers()
+void drawbumpers(roundfill fill)
 {
     for (int i = 0; i < kBumperCount; i++)
-        fillcircle(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper, (unsigned char)(PartBumper0 + i));
-}
-
-// A disc's last row at each pole is much narrower than the next, a face far
-// shallower than the corners of the probes. A fast ball going by touches it
-// with its top or bottom probe alone and has only its vertical move undone:
-// back at its old row in its new column, deep in the rim, kicked off every
-// pass, it slides along with its centre over the rim's last row. The
-// octagon round the disc is the disc and four more pixels at each pole; its
-// faces are level, upright or at 45 degrees, the slope of the probes' own
-// corners, so on a diagonal face the side and the end probes touch together
-// and the whole move is undone. A ball can still graze the level faces so
-// deep when it leaves them at a kick's speed, 4 rows a pass.
-void drawoctagonbumpers()
-{
-    for (int i = 0; i < kBumperCount; i++)
-        filloctagon(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper, (unsigned char)(PartBumper0 + i));
+        fill(kBumpers[i].x, kBumpers[i].y, kBumpers[i].r, kBumper, (unsigned char)(PartBumper0 + i));
 }

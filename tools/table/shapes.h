@@ -23,10 +23,11 @@ void filloctagon(float cx, float cy, float r, unsigned char code, unsigned char 
 // Appends an arc of steps + 1 points, for curved outlines.
 void arc(Poly& p, float cx, float cy, float r, float a0, float a1, int steps);
 
-// The six round bumpers, at the same places on every layout: the first
-// table's discs, and today's octagons round them.
-void drawbumpers();
-void drawoctagonbumpers();
+// The six round bumpers, at the same places on every layout, drawn by fill:
+// the first table's discs (fillcircle), and today's octagons round them
+// (filloctagon).
+using roundfill = void (*)(float cx, float cy, float r, unsigned char code, unsigned char part);
+void drawbumpers(roundfill fill);
 
 // The layouts' own shapes, drawn over a board of wall: the first table's
 // with a top-left corner of the caller's outline (its points from the left
