@@ -109,23 +109,18 @@
     }
   }
 
-  function undo() {
-    const step = done.pop();
+  // Moves the last step from one list to the other, undone or done again.
+  function move(from, to, forward) {
+    const step = from.pop();
     if (!step)
       return false;
-    apply(step, false);
-    undone.push(step);
+    apply(step, forward);
+    to.push(step);
     return true;
   }
 
-  function redo() {
-    const step = undone.pop();
-    if (!step)
-      return false;
-    apply(step, true);
-    done.push(step);
-    return true;
-  }
+  const undo = () => move(done, undone, false);
+  const redo = () => move(undone, done, true);
 
   function clear() {
     done.length = 0;
