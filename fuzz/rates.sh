@@ -11,23 +11,22 @@ core=${2:-0}
 shift $(($# < 2 ? $# : 2))
 seconds=${KELTO_FUZZ_SECONDS:-20}
 
+# The targets that take a whole table an input.
+whole_table() {
+    case $1 in check | loadgraphics | loadfault) return 0 ;; esac
+    return 1
+}
+
 # Inputs a second each target must keep: a whole table, the game under a
 # key stream, and one format an input.
 goal_for() {
-    case $1 in
-        check | loadgraphics | loadfault) echo 200 ;;
-        keys) echo 100 ;;
-        *) echo 1000 ;;
-    esac
+    if whole_table "$1"; then echo 200; elif [ "$1" = keys ]; then echo 100; else echo 1000; fi
 }
 
-# The longest input each target is given, as docs/fuzzing.md runs it.
+# The longest input each target is given, as docs/fuzzing.md runs it: room
+# for the whole default table, or for 2,000 key codes.
 max_len_for() {
-    case $1 in
-        loadgraphics | check | loadfault) echo 120000 ;;
-        keys) echo 4000 ;;
-        *) echo 0 ;;
-    esac
+    if whole_table "$1"; then echo 120000; elif [ "$1" = keys ]; then echo 4000; else echo 0; fi
 }
 
 if [ $# -eq 0 ]; then
