@@ -121,6 +121,7 @@ bool decodeline(pcx_reader* r, unsigned char* __restrict line, long long width, 
         // are copied at once (a run code has its top two bits set), then
         // that code's run is laid. Most of a painted board is plain bytes,
         // and the tests a byte costs are what a fuzz build pays for.
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the word's lowest");
         while (codeahead(linepos + 7, width, at + 7, end)) {
             uint64_t word;
             memcpy(&word, at, sizeof word);
